@@ -1,0 +1,66 @@
+#include "input.h"
+
+namespace relcalc {
+
+namespace {
+
+void write_line(output_buffer& out, std::string_view line) {
+  out.write(line);
+  out.put('\n');
+}
+
+// Reads the rows of one block up to its empty line or the end of the input,
+// echoing each row line.
+void read_rows(line_reader& in, output_buffer& out, bool keep, table& t) {
+  std::string_view line;
+  while (in.next(line) && !line.empty()) {
+    if (keep) split_row(line, t.rows);
+    write_line(out, line);
+  }
+}
+
+}  // namespace
+
+rule_list read_rules(line_reader& in, output_buffer& out) {
+  rule_list rules;
+  std::string_view line;
+  while (in.next(line) && line.size() >= 2) rules.emplace_back(line);
+  for (const std::string& rule : rules) write_line(out, rule);
+  return rules;
+}
+
+void read_tables(line_reader& in, output_buffer& out,
+                 const std::function<bool(std::string_view)>& keep_rows,
+                 table_store& store, name_index& index) {
+  std::string_view line;
+  while (in.next(line)) {
+    out.put('\n');
+    write_line(out, line);
+    bool more = true;
+    while (line.empty() && (more = in.next(line))) write_line(out, line);
+    if (!more) break;
+    table t = get_table_header(line);
+    read_rows(in, out, keep_rows(t.name), t);
+    index[t.name] = store.size();
+    store.push_back(std::move(t));
+  }
+}
+
+void split_row(std::string_view line, row_store& rows) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t start = i;
+    if (line[i] == '\'') {
+      std::size_t close = line.find('\'', i + 1);
+      i = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+      i = line.find(',', i);
+      if (i == std::string_view::npos) i = line.size();
+    }
+    rows.add_value(line.substr(start, i - start));
+    ++i;
+  }
+  rows.end_row();
+}
+
+}  // namespace relcalc

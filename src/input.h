@@ -1,0 +1,36 @@
+// Reading the input file: the rule section, the table blocks, and the echo of
+// both that begins the output.
+#ifndef RELCALC_INPUT_H_
+#define RELCALC_INPUT_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stream.h"
+#include "table.h"
+
+namespace relcalc {
+
+// The rule lines, as read, in file order.
+using rule_list = std::vector<std::string>;
+
+// Reads the rule section (every line up to the first one shorter than two
+// bytes, which is consumed) and echoes its lines.
+rule_list read_rules(line_reader& in, output_buffer& out);
+
+// Reads and echoes the table blocks that follow the rule section, appending
+// each table to `store` and registering its name. A table whose name
+// `keep_rows` rejects is stored without its rows, since nothing reads them.
+void read_tables(line_reader& in, output_buffer& out,
+                 const std::function<bool(std::string_view)>& keep_rows,
+                 table_store& store, name_index& index);
+
+// Splits a row line into its values: a value that begins with a quote runs to
+// the next quote, any other to the next comma.
+void split_row(std::string_view line, row_store& rows);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_INPUT_H_

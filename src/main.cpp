@@ -1,0 +1,73 @@
+// relcalc: evaluates the rules of an input file over its tables and writes
+// the echo of the input followed by the derived tables.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "output_file.h"
+#include "relcalc.h"
+#include "stream.h"
+
+namespace {
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "Usage: relcalc INPUT OUTPUT\n"
+      "Evaluate the rules of INPUT over its tables and write the echo of INPUT\n"
+      "followed by every derived table to OUTPUT.\n"
+      "\n"
+      "  INPUT    the input file, or - for standard input\n"
+      "  OUTPUT   the output file, or - for standard output\n"
+      "\n"
+      "  -h, --help     print this help and exit\n"
+      "      --version  print the version and exit\n"
+      "\n"
+      "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+      "2 on a usage error.\n"
+      "The input format and the rule language are described in docs/language.md.\n",
+      to);
+}
+
+int Fail(const std::string& path, const char* reason) {
+  std::fprintf(stderr, "relcalc: %s: %s\n", path.c_str(), reason);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::string only = argc == 2 ? argv[1] : "";
+    if (only == "--help" || only == "-h") {
+      Usage(stdout);
+      return 0;
+    }
+    if (only == "--version") {
+      std::printf("relcalc %s\n", RELCALC_VERSION);
+      return 0;
+    }
+    Usage(stderr);
+    return 2;
+  }
+  const std::string input_path = argv[1];
+  const std::string output_path = argv[2];
+
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return Fail(input_path, std::strerror(errno));
+  if (relcalc::is_same_file(in_fd, output_path))
+    return Fail(output_path, "is the same file as the input");
+
+  relcalc::output_file output;
+  if (!output.open(output_path)) return Fail(output_path, std::strerror(errno));
+
+  relcalc::line_reader in(in_fd);
+  relcalc::output_buffer out(output.fd());
+  relcalc::run(in, out);
+  if (in.error() != 0) return Fail(input_path, std::strerror(in.error()));
+  if (out.error() != 0) return Fail(output_path, std::strerror(out.error()));
+  if (!output.commit()) return Fail(output_path, std::strerror(errno));
+  return 0;
+}

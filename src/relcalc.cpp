@@ -1,0 +1,34 @@
+#include "relcalc.h"
+
+#include <set>
+
+#include "input.h"
+#include "results.h"
+#include "rules.h"
+
+namespace relcalc {
+
+void run(line_reader& in, output_buffer& out) {
+  rule_list rules = read_rules(in, out);
+  std::set<std::string, std::less<>> readable;
+  for (const std::string& rule : rules)
+    for_each_atom_relation(rule, [&](std::string_view name) { readable.emplace(name); });
+  table_store store;
+  name_index index;
+  read_tables(
+      in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); },
+      store, index);
+  for (const std::string& rule : rules) evaluate_rule(rule, store, index);
+  write_results(store, out);
+  out.flush();
+}
+
+std::string run_on_text(std::string_view input) {
+  std::string output;
+  line_reader in(input);
+  output_buffer out(&output);
+  run(in, out);
+  return output;
+}
+
+}  // namespace relcalc

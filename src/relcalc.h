@@ -1,0 +1,22 @@
+// One whole run over an input, from the first input line to the last output
+// line.
+#ifndef RELCALC_RELCALC_H_
+#define RELCALC_RELCALC_H_
+
+#include <string>
+#include <string_view>
+
+#include "stream.h"
+
+namespace relcalc {
+
+// Reads and echoes the input, evaluates every rule in order, then writes the
+// derived tables. Stream errors are left in `in` and `out` for the caller.
+void run(line_reader& in, output_buffer& out);
+
+// Runs over an input held in memory and returns the output's bytes.
+std::string run_on_text(std::string_view input);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_RELCALC_H_

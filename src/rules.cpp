@@ -1,0 +1,264 @@
+#include "rules.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace relcalc {
+
+namespace {
+
+// The head and body of a rule line; false when the line holds no "<".
+bool split_rule(std::string_view rule, std::string_view& head,
+                std::string_view& body) {
+  std::size_t arrow = rule.find('<');
+  if (arrow == std::string_view::npos) return false;
+  head = rule.substr(0, arrow);
+  body = arrow + 2 <= rule.size() ? rule.substr(arrow + 2) : std::string_view();
+  return true;
+}
+
+bool is_atom(std::string_view item) { return !item.empty() && item.back() == ')'; }
+
+// The head table's index: the table the name index holds for the head's name,
+// or a new derived table with the head's columns.
+std::size_t find_or_create_head(std::string_view head_text, table_store& store,
+                                name_index& index) {
+  table head = get_table_header(head_text);
+  auto found = index.find(head.name);
+  if (found != index.end()) return found->second;
+  head.is_base = false;
+  std::size_t at = store.size();
+  index[head.name] = at;
+  store.push_back(std::move(head));
+  return at;
+}
+
+rule_plan plan_rule(std::size_t head, std::string_view body, const name_index& index) {
+  rule_plan plan;
+  plan.head = head;
+  std::vector<std::string_view> items = split_body(body);
+  order_items(items);
+  for (std::string_view item : items) {
+    if (is_atom(item)) {
+      table parsed = get_table_header(item);
+      atom_plan atom;
+      auto found = index.find(parsed.name);
+      if (found != index.end()) atom.table = found->second;
+      for (rec_desc& column : parsed.columns) atom.terms.push_back(std::move(column.name));
+      plan.atoms.push_back(std::move(atom));
+    } else if (condition c; split_condition(item, c)) {
+      plan.conditions.push_back(std::move(c));
+    }
+  }
+  return plan;
+}
+
+// What one atom does with a row, worked out once per rule.
+struct atom_steps {
+  std::size_t rows = 0;  // rows visible to this rule
+  const row_store* source = nullptr;
+  std::vector<std::pair<std::size_t, std::string_view>> constants;  // term, text
+  std::vector<std::pair<std::size_t, std::size_t>> binds;           // term, column
+  std::vector<std::pair<std::size_t, const condition*>> filters;    // term, test
+};
+
+// The head columns whose name is `name`, in order.
+std::vector<std::size_t> columns_named(const table& head, std::string_view name) {
+  std::vector<std::size_t> found;
+  for (std::size_t l = 0; l < head.columns.size(); ++l)
+    if (head.columns[l].name == name) found.push_back(l);
+  return found;
+}
+
+atom_steps plan_atom(const table_store& store, const rule_plan& plan,
+                     const atom_plan& atom) {
+  const table& head = store[plan.head];
+  atom_steps steps;
+  if (atom.table != atom_plan::kNoTable) {
+    steps.source = &store[atom.table].rows;
+    steps.rows = steps.source->size();
+  }
+  for (std::size_t k = 0; k < atom.terms.size(); ++k) {
+    const std::string& term = atom.terms[k];
+    if (!is_variable(term)) steps.constants.emplace_back(k, term);
+    else
+      for (std::size_t l : columns_named(head, term)) steps.binds.emplace_back(k, l);
+    for (const condition& c : plan.conditions)
+      if (c.left == term) steps.filters.emplace_back(k, &c);
+  }
+  return steps;
+}
+
+// The current candidate row and the log of the columns bound into it, so that
+// bindings can be undone in reverse order. Invariant: every column in `trail`
+// holds a non-empty value, and every other column is empty.
+struct candidate {
+  std::vector<std::string_view> values;
+  std::vector<std::size_t> trail;
+
+  void bind(std::size_t column, std::string_view value) {
+    if (value.empty()) return;
+    values[column] = value;
+    trail.push_back(column);
+  }
+  void undo_to(std::size_t mark) {
+    while (trail.size() > mark) {
+      values[trail.back()] = std::string_view();
+      trail.pop_back();
+    }
+  }
+};
+
+// Matches an atom against a row, binding head columns; false on any failed
+// test (the caller undoes partial bindings).
+bool match_atom(const atom_steps& steps, const row_view& row, candidate& cand) {
+  for (const auto& [k, text] : steps.constants)
+    if (row.value_or_empty(k) != text) return false;
+  for (const auto& [k, c] : steps.filters)
+    if (!condition_holds(*c, row.value_or_empty(k))) return false;
+  for (const auto& [k, l] : steps.binds) {
+    std::string_view v = row.value_or_empty(k);
+    if (!cand.values[l].empty()) {
+      if (cand.values[l] != v) return false;
+    } else {
+      cand.bind(l, v);
+    }
+  }
+  return true;
+}
+
+// Applies every condition to the head columns it names, in order: a bound
+// column is tested, an unbound one takes the condition's constant.
+bool apply_conditions(const rule_plan& plan,
+                      const std::vector<std::vector<std::size_t>>& condition_columns,
+                      candidate& cand) {
+  for (std::size_t i = 0; i < plan.conditions.size(); ++i) {
+    const condition& c = plan.conditions[i];
+    for (std::size_t l : condition_columns[i]) {
+      if (cand.values[l].empty()) cand.bind(l, c.right);
+      else if (!condition_holds(c, cand.values[l])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_body(std::string_view body) {
+  std::vector<std::string_view> items;
+  std::size_t start = 0;
+  long long depth = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      items.push_back(body.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (start < body.size()) items.push_back(body.substr(start));
+  return items;
+}
+
+void order_items(std::vector<std::string_view>& items) {
+  std::sort(items.begin(), items.end(), std::greater<std::string_view>());
+}
+
+bool split_condition(std::string_view item, condition& c) {
+  std::size_t at = std::string_view::npos;
+  for (char op : {'=', '>', '<'}) {
+    std::size_t found = item.find(op);
+    if (found != std::string_view::npos) at = found;
+  }
+  if (at == std::string_view::npos) return false;
+  c.op = item[at];
+  c.left = std::string(item.substr(0, at));
+  c.right = std::string(item.substr(at + 1));
+  if (is_variable(c.right)) {
+    std::swap(c.left, c.right);
+    if (c.op != '=') c.op = c.op == '>' ? '<' : '>';
+  }
+  c.right_is_text = !c.right.empty() && c.right[0] == '\'';
+  c.right_number = read_number(c.right);
+  return true;
+}
+
+bool condition_holds(const condition& c, std::string_view value) {
+  std::string_view right = c.right;
+  switch (c.op) {
+    case '=':
+      return value == right;
+    case '>':
+      return c.right_is_text ? value > right : read_number(value) > c.right_number;
+    default:
+      return c.right_is_text ? value < right : read_number(value) < c.right_number;
+  }
+}
+
+void for_each_atom_relation(std::string_view rule,
+                            const std::function<void(std::string_view)>& visit) {
+  std::string_view head, body;
+  if (!split_rule(rule, head, body)) return;
+  for (std::string_view item : split_body(body))
+    if (is_atom(item)) visit(get_table_header(item).name);
+}
+
+void enumerate_combinations(const table_store& store, const rule_plan& plan,
+                            row_store& out) {
+  std::vector<atom_steps> atoms;
+  for (const atom_plan& atom : plan.atoms) {
+    atoms.push_back(plan_atom(store, plan, atom));
+    if (atoms.back().rows == 0) return;
+  }
+  std::vector<std::vector<std::size_t>> condition_columns;
+  for (const condition& c : plan.conditions)
+    condition_columns.push_back(columns_named(store[plan.head], c.left));
+
+  candidate cand;
+  cand.values.resize(store[plan.head].columns.size());
+  const std::size_t n = atoms.size();
+  std::vector<std::size_t> next_row(n, 0);
+  std::vector<std::size_t> mark(n + 1, 0);
+  std::size_t depth = 0;
+  for (;;) {
+    if (depth == n) {
+      mark[n] = cand.trail.size();
+      if (apply_conditions(plan, condition_columns, cand)) out.append(cand.values);
+      cand.undo_to(mark[n]);
+      if (n == 0) return;
+      --depth;
+      cand.undo_to(mark[depth]);
+      continue;
+    }
+    const atom_steps& atom = atoms[depth];
+    bool matched = false;
+    mark[depth] = cand.trail.size();
+    while (!matched && next_row[depth] < atom.rows) {
+      matched = match_atom(atom, (*atom.source)[next_row[depth]++], cand);
+      if (!matched) cand.undo_to(mark[depth]);
+    }
+    if (matched) {
+      ++depth;
+      continue;
+    }
+    next_row[depth] = 0;
+    if (depth == 0) return;
+    --depth;
+    cand.undo_to(mark[depth]);
+  }
+}
+
+void evaluate_rule(std::string_view rule, table_store& store, name_index& index) {
+  std::string_view head_text, body;
+  if (!split_rule(rule, head_text, body)) return;
+  std::size_t head = find_or_create_head(head_text, store, index);
+  rule_plan plan = plan_rule(head, body, index);
+  row_store produced;
+  enumerate_combinations(store, plan, produced);
+  store[head].rows.append_all(produced);
+}
+
+}  // namespace relcalc
