@@ -1,0 +1,101 @@
+// Checks the literal model against hand-worked runs, so that it can be
+// trusted as an oracle for the real program.
+#include "literal_model.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct run_case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+const run_case cases[] = {
+    {"whole run with join, condition and copy",
+     "anc(X,Y)<-par(X,Y)\n"
+     "old(N,A)<-person(N,A),A>40\n"
+     "gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n"
+     "\n"
+     "par(X,Y)\n'ann','bob'\n'bob','cid'\n'cid','dan'\n"
+     "\n"
+     "person(name, age)\n'ann',70\n'bob',45\n'cid',20\n",
+     "anc(X,Y)<-par(X,Y)\n"
+     "old(N,A)<-person(N,A),A>40\n"
+     "gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n"
+     "\n"
+     "par(X,Y)\n'ann','bob'\n'bob','cid'\n'cid','dan'\n"
+     "\n"
+     "person(name, age)\n'ann',70\n'bob',45\n'cid',20\n"
+     "\nanc(X,Y)\n'ann','bob'\n'bob','cid'\n'cid','dan'\n"
+     "\nold(N,A)\n'ann',70\n'bob',45\n"
+     "\ngp(X,Y,Z)\n'ann','cid','bob'\n'bob','dan','cid'\n"},
+    {"rules without tables, last line without line feed",
+     "p(X)<-X=1\nq(X,Y)<-X='a',Y=2",
+     "p(X)<-X=1\nq(X,Y)<-X='a',Y=2\n\np(X)\n1\n\nq(X,Y)\n'a',2\n"},
+    {"empty input", "", ""},
+    {"echo reproduces rules and blocks",
+     "anc(X,Y)<-par(X,Y)\n\npar(X,Y)\n'ann','bob'\n'bob','cid'\n\n"
+     "person(name, age)\n'ann',70\n'bob',45\n",
+     "anc(X,Y)<-par(X,Y)\n\npar(X,Y)\n'ann','bob'\n'bob','cid'\n\n"
+     "person(name, age)\n'ann',70\n'bob',45\n"
+     "\nanc(X,Y)\n'ann','bob'\n'bob','cid'\n"},
+    {"echo: short line ends the rules, CRLF dropped, doubled and final empty lines",
+     "r(X)<-t(X)\r\n.\r\nt(X)\r\n1\r\n\r\n\r\nu(Y)\r\n\r\n",
+     "r(X)<-t(X)\n\nt(X)\n1\n\n\nu(Y)\n\nr(X)\n1\n"},
+    {"order: equal numbers are exchanged", "r(X)<-t(X)\n\nt(X)\n07\n7\n1\n",
+     "r(X)<-t(X)\n\nt(X)\n07\n7\n1\n\nr(X)\n1\n7\n07\n"},
+    {"order: numbers exchange, quoted text stays",
+     "r(X)<-t(X)\ns(X)<-u(X)\n\nt(X)\n10\n9\n\nu(X)\n'10'\n'9'\n",
+     "r(X)<-t(X)\ns(X)<-u(X)\n\nt(X)\n10\n9\n\nu(X)\n'10'\n'9'\n"
+     "\nr(X)\n9\n10\n\ns(X)\n'10'\n'9'\n"},
+    {"order: every column must be less or equal",
+     "r(X,Y)<-t(X,Y)\ns(X,Y)<-u(X,Y)\n\nt(X,Y)\n2,'x'\n1,'y'\n\nu(X,Y)\n2,'x'\n1,'w'\n",
+     "r(X,Y)<-t(X,Y)\ns(X,Y)<-u(X,Y)\n\nt(X,Y)\n2,'x'\n1,'y'\n\nu(X,Y)\n2,'x'\n1,'w'\n"
+     "\nr(X,Y)\n2,'x'\n1,'y'\n\ns(X,Y)\n1,'w'\n2,'x'\n"},
+};
+
+class LiteralModelRun : public testing::TestWithParam<run_case> {};
+
+TEST_P(LiteralModelRun, GivesExactOutput) {
+    EXPECT_EQ(literal_model::run(GetParam().input), GetParam().expected) << GetParam().name;
+}
+
+// Names each instance after its position, so a failure report stays readable.
+INSTANTIATE_TEST_SUITE_P(Examples, LiteralModelRun, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<run_case>& info) {
+                             return "case_" + std::to_string(info.index);
+                         });
+
+// One rule over person(name, age) with ('ann',70), ('bob',45), ('cid',20);
+// the derived table's rows after ordering.
+struct condition_case {
+    const char* rule;
+    const char* rows;
+};
+
+const condition_case condition_cases[] = {
+    {"old(N,A)<-person(N,A),A>40", "'ann',70\n'bob',45\n"},
+    {"old(N,A)<-person(N,A),40<A", "'ann',70\n'bob',45\n"},
+    {"named(N)<-person(N,A),N<'c'", "'ann'\n'bob'\n"},
+    {"ge(N)<-person(N,A),A>=50", "'ann'\n'bob'\n'cid'\n"},      // right side =50 reads as 0
+    {"tag(N,T)<-person(N,A),T<5,A<30", "'cid',5\n"},            // unbound head column gets 5
+    {"two(N,Y)<-person(N,A),Y>3,Y=5", ""},                      // Y>3 assigns 3, then Y=5 fails
+    {"all(N)<-person(N,A),A >40", "'ann'\n'bob'\n'cid'\n"},     // "A " names nothing
+    {"big(N)<-person(N,A),A>2147483648", ""},                   // saturates at 2147483647
+};
+
+TEST(LiteralModelConditions, TestAndAssignValues) {
+    const std::string table = "\nperson(name, age)\n'ann',70\n'bob',45\n'cid',20\n";
+    for (const condition_case& c : condition_cases) {
+        const std::string rule = c.rule;
+        const std::string head = rule.substr(0, rule.find('<'));
+        EXPECT_EQ(literal_model::run(rule + "\n" + table), rule + "\n" + table + "\n" + head + "\n" + c.rows)
+            << rule;
+    }
+}
+
+}  // namespace
