@@ -1,0 +1,20 @@
+#!/bin/sh
+# Runs one fuzz target for a bounded time on a corpus kept in the build tree,
+# seeded from the end-to-end cases. Usage: fuzz/run.sh TARGET SECONDS [ARGS...]
+# Extra arguments go to libFuzzer (for example -jobs=8 -workers=8).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+target=$1
+seconds=$2
+shift 2
+corpus=$root/build/fuzz/corpus/$target
+mkdir -p "$corpus"
+cp "$root"/tests/cases/*.in "$corpus"/
+case $target in
+  fuzz_model) max_len=1024 ;;
+  *) max_len=8192 ;;
+esac
+cd "$root/build/fuzz"
+exec "./fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" \
+  -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+  -dict="$root/fuzz/relcalc.dict" "$@" "$corpus"
