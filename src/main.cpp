@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "output_file.h"
@@ -65,7 +66,11 @@ int main(int argc, char** argv) {
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
-  relcalc::run(in, out);
+  try {
+    relcalc::run(in, out);
+  } catch (const std::bad_alloc&) {
+    return Fail(input_path, std::strerror(ENOMEM));
+  }
   if (in.error() != 0) return Fail(input_path, std::strerror(in.error()));
   if (out.error() != 0) return Fail(output_path, std::strerror(out.error()));
   if (!output.commit()) return Fail(output_path, std::strerror(errno));

@@ -16,8 +16,9 @@ bool is_same_file(int fd, const std::string& path);
 
 // The output of a run. A regular file (or a path that does not exist yet) is
 // written to a temporary file beside it, which replaces it only on commit;
-// "-" and other kinds of file are written in place. Invariant: while open,
-// `fd()` is the descriptor to write to.
+// "-" and other kinds of file are written in place. A symbolic link has its
+// target replaced, and an existing file that may not be written is refused.
+// Invariant: while open, `fd()` is the descriptor to write to.
 class output_file {
  public:
   output_file() = default;

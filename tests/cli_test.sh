@@ -1,0 +1,277 @@
+#!/usr/bin/env bash
+# Command-line and file-fault behaviour of the relcalc binary: exit statuses,
+# messages, "-", links, and what a failed run leaves behind.
+# Usage: cli_test.sh RELCALC CASE.in CASE.out
+set -u
+relcalc=$1
+good_in=$2
+good_out=$3
+
+work=$(mktemp -d) || exit 1
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+umask 022
+cd "$work" || exit 1
+cp "$good_in" in
+is_root=false
+[ "$(id -u)" = 0 ] && is_root=true
+
+passed=0
+failed=0
+current=""
+case_failed=false
+
+fail() {
+  echo "FAIL [$current]: $*"
+  case_failed=true
+}
+
+# Counts the case that ends.
+end_case() {
+  [ -z "$current" ] && return
+  if $case_failed; then failed=$((failed + 1)); else passed=$((passed + 1)); fi
+}
+
+# Starts a case: a fresh directory d/ holding only what the case creates.
+begin() {
+  end_case
+  current=$1
+  case_failed=false
+  chmod -R u+rwx d 2>/dev/null
+  rm -rf d
+  mkdir d
+}
+
+# Runs relcalc with the given arguments, keeping its output streams.
+run() {
+  "$relcalc" "$@" >stdout 2>stderr
+  status=$?
+}
+
+expect_status() {
+  [ "$status" = "$1" ] || fail "exit status $status, expected $1; stderr: $(cat stderr)"
+}
+
+# Expects exit 1 with exactly one line "relcalc: PATH: REASON" on standard
+# error and nothing on standard output.
+expect_error() {
+  local path=$1 reason=$2
+  expect_status 1
+  [ "$(cat stderr)" = "relcalc: $path: $reason" ] ||
+    fail "stderr '$(cat stderr)', expected 'relcalc: $path: $reason'"
+  [ -s stdout ] && fail "unexpected standard output"
+}
+
+# Expects a silent successful run.
+expect_success() {
+  expect_status 0
+  [ -s stdout ] || [ -s stderr ] && fail "a successful run printed something"
+}
+
+expect_file() {
+  cmp -s "$1" "$2" || fail "$2 does not hold the expected bytes"
+}
+
+expect_mode() {
+  [ "$(stat -c %a "$2")" = "$1" ] || fail "$2 has mode $(stat -c %a "$2"), expected $1"
+}
+
+# Expects directory $1 to hold exactly the names $2... (no temporary file).
+expect_only() {
+  local dir=$1
+  shift
+  [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = "$(for name in "$@"; do echo "$name"; done | sort | tr '\n' ' ')" ] ||
+    fail "$dir holds: $(ls -A "$dir" | tr '\n' ' ')"
+}
+
+begin "success writes the output and prints nothing"
+run in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_mode 644 d/out
+expect_only d out
+
+begin "an existing output is replaced and keeps its permission bits"
+echo old >d/out
+chmod 640 d/out
+run in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_mode 640 d/out
+expect_only d out
+
+begin "a symbolic link to the output has its target replaced"
+echo old >d/target
+ln -s target d/link
+run in d/link
+expect_success
+[ -L d/link ] || fail "the link was replaced"
+expect_file "$good_out" d/target
+
+begin "a dangling symbolic link gets its target created"
+ln -s target d/link
+run in d/link
+expect_success
+[ -L d/link ] || fail "the link was replaced"
+expect_file "$good_out" d/target
+
+begin "a pipe as the output is written in place"
+"$relcalc" in /dev/stdout 2>stderr | cat >d/out
+status=${PIPESTATUS[0]}
+expect_status 0
+expect_file "$good_out" d/out
+
+begin "- reads standard input and writes standard output"
+"$relcalc" - - <in >d/out 2>stderr
+status=$?
+expect_status 0
+expect_file "$good_out" d/out
+"$relcalc" - d/out2 <in 2>stderr
+status=$?
+expect_status 0
+expect_file "$good_out" d/out2
+
+begin "a full disk fails"
+run in /dev/full
+expect_error /dev/full "No space left on device"
+
+begin "a write error leaves the existing output as it was"
+head -c 100000 /dev/zero | tr '\0' x >d/big.in
+printf 'old\n' >d/out
+chmod 600 d/out
+(ulimit -f 8 && "$relcalc" d/big.in d/out >stdout 2>stderr)
+status=$?
+expect_error d/out "File too large"
+expect_mode 600 d/out
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+expect_only d big.in out
+
+begin "an output in a missing directory fails"
+run in d/missing/out
+expect_error d/missing/out "No such file or directory"
+expect_only d
+
+begin "an output in a directory that may not be written fails"
+if $is_root; then
+  # Permission bits do not stop root; sysfs refuses new files to everyone.
+  target=/sys/relcalc-test.out
+  if [ -d /sys ] && ! touch "$target" 2>/dev/null; then
+    run in "$target"
+    expect_error "$target" "Permission denied"
+  fi
+else
+  mkdir d/locked
+  chmod 555 d/locked
+  run in d/locked/out
+  expect_error d/locked/out "Permission denied"
+  expect_only d/locked
+fi
+
+begin "an existing output that may not be written is kept"
+if ! $is_root; then
+  echo old >d/out
+  chmod 444 d/out
+  run in d/out
+  expect_error d/out "Permission denied"
+  [ "$(cat d/out)" = old ] || fail "the read-only output changed"
+fi
+
+begin "an output that is a directory fails"
+run in d
+expect_error d "Is a directory"
+
+begin "an empty output path fails"
+run in ""
+expect_error "" "No such file or directory"
+
+begin "a missing input fails without touching the output"
+echo old >d/out
+run d/missing d/out
+expect_error d/missing "No such file or directory"
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+run d/missing d/new
+expect_error d/missing "No such file or directory"
+expect_only d out
+
+begin "an input that is a directory fails"
+run d d/out
+expect_error d "Is a directory"
+expect_only d
+
+begin "an input that fails while being read leaves the output as it was"
+echo old >d/out
+# Reading this process's own memory from address 0 fails with EIO.
+run /proc/self/mem d/out
+expect_error /proc/self/mem "Input/output error"
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+expect_only d out
+
+begin "an input that may not be read fails"
+if ! $is_root; then
+  cp in d/in
+  chmod 000 d/in
+  run d/in d/out
+  expect_error d/in "Permission denied"
+  expect_only d in
+fi
+
+begin "the same file under another name is refused and kept"
+cp in d/in
+ln d/in d/hard
+ln -s in d/soft
+for pair in "d/in d/in" "d/in d/hard" "d/in d/soft" "d/soft d/in" "d/in d/./in"; do
+  set -- $pair
+  run "$1" "$2"
+  expect_error "$2" "is the same file as the input"
+done
+"$relcalc" - d/in <d/in >stdout 2>stderr
+status=$?
+expect_error d/in "is the same file as the input"
+"$relcalc" d/in - >>d/in 2>stderr
+status=$?
+expect_status 1
+expect_file in d/in
+expect_only d in hard soft
+
+begin "a run ended by a signal leaves the existing output as it was"
+echo old >d/out
+mkfifo d/fifo
+"$relcalc" d/fifo d/out 2>stderr &
+pid=$!
+exec 3>d/fifo
+printf 'p(X)<-q(X)\n' >&3
+for _ in $(seq 50); do
+  [ -n "$(ls -A d | grep -v -e '^out$' -e '^fifo$')" ] && break
+  sleep 0.1
+done
+[ -n "$(ls -A d | grep -v -e '^out$' -e '^fifo$')" ] || fail "no temporary output appeared"
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+exec 3>&-
+expect_status 143
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+expect_only d fifo out
+
+begin "--help, -h and --version print to standard output"
+for option in --help -h; do
+  run "$option"
+  expect_status 0
+  grep -q '^Usage: relcalc INPUT OUTPUT' stdout || fail "$option printed no usage"
+  [ -s stderr ] && fail "$option wrote to standard error"
+done
+run --version
+expect_status 0
+grep -Eq '^relcalc [0-9]+\.[0-9]+\.[0-9]+$' stdout || fail "--version printed '$(cat stdout)'"
+
+begin "a usage error prints the usage to standard error and exits 2"
+for args in "" "in" "--bogus" "-"; do
+  set -- $args
+  run "$@"
+  expect_status 2
+  grep -q '^Usage: relcalc INPUT OUTPUT' stderr || fail "'$args' printed no usage"
+  [ -s stdout ] && fail "'$args' wrote to standard output"
+done
+
+end_case
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
