@@ -46,8 +46,8 @@ TEST(SplitRow, SplitsAtCommasOutsideQuotes) {
 // Inputs that the echo reproduces line for line at the start of the output.
 TEST(Echo, ReproducesWellFormedInputs) {
   const char* cases[] = {
-      "anc(X,Y)<-par(X,Y)\n\npar(X,Y)\n'ann','bob'\n'bob','cid'\n\n"
-      "person(name, age)\n'ann',70\n'bob',45\n",
+      ("anc(X,Y)<-par(X,Y)\n\npar(X,Y)\n'ann','bob'\n'bob','cid'\n\n"
+       "person(name, age)\n'ann',70\n'bob',45\n"),
       "\npar(X,Y)\n'a','b'\n",
       "r1\n\nt(A)\n\n\nu(B)\n1\n",
       "r1\n\nt(A)\n1\n   \n2\n",
