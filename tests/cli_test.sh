@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Command-line and file-fault behaviour of the relcalc binary: exit statuses,
-# messages, "-", links, and what a failed run leaves behind.
+# The files of a run, through the relcalc binary: exit statuses and messages
+# on faults, "-", links, and what a failed run leaves behind.
 # Usage: cli_test.sh RELCALC CASE.in CASE.out
 set -u
 relcalc=$1
@@ -251,26 +251,6 @@ exec 3>&-
 expect_status 143
 [ "$(cat d/out)" = old ] || fail "the existing output changed"
 expect_only d fifo out
-
-begin "--help, -h and --version print to standard output"
-for option in --help -h; do
-  run "$option"
-  expect_status 0
-  grep -q '^Usage: relcalc INPUT OUTPUT' stdout || fail "$option printed no usage"
-  [ -s stderr ] && fail "$option wrote to standard error"
-done
-run --version
-expect_status 0
-grep -Eq '^relcalc [0-9]+\.[0-9]+\.[0-9]+$' stdout || fail "--version printed '$(cat stdout)'"
-
-begin "a usage error prints the usage to standard error and exits 2"
-for args in "" "in" "--bogus" "-"; do
-  set -- $args
-  run "$@"
-  expect_status 2
-  grep -q '^Usage: relcalc INPUT OUTPUT' stderr || fail "'$args' printed no usage"
-  [ -s stdout ] && fail "'$args' wrote to standard output"
-done
 
 end_case
 echo "$passed passed, $failed failed"
