@@ -47,12 +47,17 @@ double work_bound(std::string_view input) {
       index[head.name] = at;
       sizes.push_back({0, static_cast<double>(head.columns.size()), true});
     }
+    // An atom over an empty table ends every combination, but the atoms
+    // before it still run through their rows: the steps count it as one row.
     double combinations = 1;
+    double steps = 1;
     relcalc::for_each_atom_relation(rule, [&](std::string_view name) {
       auto atom = index.find(std::string(name));
-      combinations *= atom == index.end() ? 0 : sizes[atom->second].rows;
+      double rows = atom == index.end() ? 0 : sizes[atom->second].rows;
+      combinations *= rows;
+      steps *= rows > 1 ? rows : 1;
     });
-    work += combinations * static_cast<double>(rule.size() + 1) * (sizes[at].columns + 1);
+    work += steps * static_cast<double>(rule.size() + 1) * (sizes[at].columns + 1);
     sizes[at].rows += combinations;
   }
   for (const table_size& t : sizes)
