@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs one fuzz target for a bounded time on a corpus kept in the build tree,
-# seeded from the end-to-end cases. Usage: fuzz/run.sh TARGET SECONDS [ARGS...]
-# Extra arguments go to libFuzzer (for example -jobs=8 -workers=8).
+# seeded from the end-to-end cases and the examples.
+# Usage: fuzz/run.sh TARGET SECONDS [ARGS...]; further arguments go to
+# libFuzzer (for example -jobs=8 -workers=8).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 target=$1
@@ -9,7 +10,7 @@ seconds=$2
 shift 2
 corpus=$root/build/fuzz/corpus/$target
 mkdir -p "$corpus"
-cp "$root"/tests/cases/*.in "$corpus"/
+cp "$root"/tests/cases/*.in "$root"/examples/*.txt "$corpus"/
 case $target in
   fuzz_model) max_len=1024 ;;
   *) max_len=8192 ;;
