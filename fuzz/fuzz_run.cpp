@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kMaxWork = 5e7;
+constexpr double kMaxWork = 1e7;
 
 }  // namespace
 
