@@ -47,14 +47,13 @@ void prepare_signals() {
 // of its chain of links, which need not exist yet; else the path itself.
 std::string resolve_link(std::string path) {
   for (int hops = 0; hops < kMaxLinks; ++hops) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> target(static_cast<std::size_t>(st.st_size) + PATH_MAX + 1);
-    ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return path;
-    std::string next(target.data(), static_cast<std::size_t>(n));
+    char target[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return path;
+    std::string next(target, static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');
-    if (!next.empty() && next[0] != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+    if (next[0] != '/' && slash != std::string::npos)
+      next.insert(0, path, 0, slash + 1);
     path = std::move(next);
   }
   return path;
@@ -111,6 +110,7 @@ bool output_file::open(const std::string& path) {
   }
   struct stat st;
   bool exists = stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return false;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return false;

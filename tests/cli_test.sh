@@ -114,6 +114,22 @@ expect_success
 [ -L d/link ] || fail "the link was replaced"
 expect_file "$good_out" d/target
 
+begin "a chain of relative links across directories is followed to its end"
+mkdir d/sub
+ln -s ../link2 d/sub/link1
+ln -s sub/target d/link2
+run in d/sub/link1
+expect_success
+[ -L d/sub/link1 ] && [ -L d/link2 ] || fail "a link was replaced"
+expect_file "$good_out" d/sub/target
+
+begin "a loop of symbolic links fails"
+ln -s loop2 d/loop1
+ln -s loop1 d/loop2
+run in d/loop1
+expect_error d/loop1 "Too many levels of symbolic links"
+expect_only d loop1 loop2
+
 begin "a pipe as the output is written in place"
 "$relcalc" in /dev/stdout 2>stderr | cat >d/out
 status=${PIPESTATUS[0]}
