@@ -1,0 +1,93 @@
+#include "results.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "input.h"
+
+namespace relcalc {
+namespace {
+
+// Rows written one per line, values split as a row line is.
+row_store rows_of(std::string_view lines) {
+  row_store rows;
+  while (!lines.empty()) {
+    std::size_t nl = lines.find('\n');
+    split_row(lines.substr(0, nl), rows);
+    lines.remove_prefix(nl == std::string_view::npos ? lines.size() : nl + 1);
+  }
+  return rows;
+}
+
+TEST(Reccmp, ComparesEveryColumnByTheFirstRowsKind) {
+  struct {
+    const char* a;
+    const char* b;
+    bool less_or_equal;
+  } cases[] = {
+      {"1,'y'", "2,'x'", false}, {"1,'w'", "2,'x'", true},
+      {"9", "10", true},         {"'9'", "'10'", false},
+      {"07", "7", true},         {"7", "07", true},
+      {"5", "'a'", false},       {"0", "'a'", true},
+      {"'a'", "&", false},       {"abc", "0", true},
+      {"'a'", "'a'", true},      {"'ab'", "'a'", false},
+  };
+  for (const auto& c : cases) {
+    row_store rows = rows_of(std::string(c.a) + "\n" + c.b);
+    EXPECT_EQ(reccmp(rows[0], rows[1]), c.less_or_equal) << c.a << " <= " << c.b;
+  }
+}
+
+// Rows after ordering, one per line.
+std::string ordered(const char* lines) {
+  table t;
+  t.rows = rows_of(lines);
+  order_rows(t);
+  std::string s;
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    for (std::size_t k = 0; k < t.rows[r].size(); ++k) {
+      if (k > 0) s += ',';
+      s += t.rows[r][k];
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+TEST(OrderRows, FollowsTheExchangeOrdering) {
+  struct {
+    const char* rows;
+    const char* ordered;
+  } cases[] = {
+      {"2,'x'\n1,'y'", "2,'x'\n1,'y'\n"},
+      {"2,'x'\n1,'w'", "1,'w'\n2,'x'\n"},
+      {"10\n9", "9\n10\n"},
+      {"'10'\n'9'", "'10'\n'9'\n"},
+      {"07\n7", "7\n07\n"},
+      {"07\n7\n1", "1\n7\n07\n"},
+      {"3\n1\n2", "1\n2\n3\n"},
+      {"1,'b'\n2,'a'\n0,'c'", "1,'b'\n2,'a'\n0,'c'\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ordered(c.rows), c.ordered) << c.rows;
+}
+
+TEST(WriteResults, WritesOnlyDerivedTablesInStoreOrder) {
+  table_store store(3);
+  store[0] = get_table_header("base(A)");
+  store[0].rows = rows_of("1");
+  store[1] = get_table_header("second(X)");
+  store[1].is_base = false;
+  store[1].rows = rows_of("2\n1");
+  store[2] = get_table_header("empty(Y)");
+  store[2].is_base = false;
+  std::string text;
+  output_buffer out(&text);
+  write_results(store, out);
+  out.flush();
+  EXPECT_EQ(text, "\nsecond(X)\n1\n2\n\nempty(Y)\n");
+}
+
+}  // namespace
+}  // namespace relcalc

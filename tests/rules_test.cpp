@@ -1,0 +1,180 @@
+#include "rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "relcalc.h"
+
+namespace relcalc {
+namespace {
+
+// Joins items with "|" so that empty items and spaces show.
+std::string dump_items(const std::vector<std::string_view>& items) {
+  std::string s;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) s += '|';
+    s += items[i];
+  }
+  return s;
+}
+
+TEST(SplitBody, SplitsAtCommasOutsideParentheses) {
+  struct {
+    const char* body;
+    const char* dump;
+  } cases[] = {
+      {"par(X,Y)", "par(X,Y)"},
+      {"person(N,A),A>40", "person(N,A)|A>40"},
+      {"p(a,b),N='a,b'", "p(a,b)|N='a|b'"},
+      {"a,", "a"},
+      {",a", "|a"},
+      {"a,,b", "a||b"},
+      {"", ""},
+      {"a, b", "a| b"},
+      {"x),y,(z,w)", "x),y,(z|w)"},
+      {"p((a,b),c),d", "p((a,b),c)|d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dump_items(split_body(c.body)), c.dump) << c.body;
+}
+
+TEST(OrderItems, SortsDescendingByBytes) {
+  std::vector<std::string_view> items = {"A>40", "par(X,Z)", "par(Z,Y)", " q(X)",
+                                         "'a'<X", "7<X", "person(N,A)", "\xff"};
+  order_items(items);
+  EXPECT_EQ(dump_items(items), "\xff|person(N,A)|par(Z,Y)|par(X,Z)|A>40|7<X|'a'<X| q(X)");
+}
+
+// A split condition as left, operator, right.
+std::string dump_condition(std::string_view item) {
+  condition c;
+  if (!split_condition(item, c)) return "none";
+  return "[" + c.left + "]" + c.op + "[" + c.right + "]";
+}
+
+TEST(SplitCondition, PrefersLessThenGreaterThenEqual) {
+  struct {
+    const char* item;
+    const char* dump;
+  } cases[] = {
+      {"A>40", "[A]>[40]"},
+      {"40<A", "[A]>[40]"},
+      {"X>=5", "[X]>[=5]"},
+      {"X<=5", "[X]<[=5]"},
+      {"a=b>c<d", "[a=b>c]<[d]"},
+      {"X=Y", "[Y]=[X]"},
+      {"X>Y", "[Y]<[X]"},
+      {"A >40", "[A ]>[40]"},
+      {"A> 40", "[A]>[ 40]"},
+      {"A=", "[A]=[]"},
+      {"=B", "[B]=[]"},
+      {"nothing", "none"},
+      {"", "none"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dump_condition(c.item), c.dump) << c.item;
+}
+
+TEST(ConditionHolds, ChoosesTheComparisonByTheConstant) {
+  struct {
+    const char* item;
+    const char* value;
+    bool holds;
+  } cases[] = {
+      {"X=7", "7", true},       {"X=7", "07", false},
+      {"X='x'", "x", false},    {"X>40", "70", true},
+      {"X>40", "'50'", false},  {"X>40", "40", false},
+      {"X<'c'", "'bob'", true}, {"X<'c'", "'cid'", false},
+      {"X>'c'", "'cid'", true}, {"X>=5", "1", true},
+      {"X>=5", "0", false},     {"X<=5", "-1", true},
+      {"X> 40", "41", true},    {"X< 'c'", "'bob'", false},
+      {"X<'b'", "\xff", false}, {"X>2147483648", "2147483647", false},
+  };
+  for (const auto& c : cases) {
+    condition cond;
+    ASSERT_TRUE(split_condition(c.item, cond));
+    EXPECT_EQ(condition_holds(cond, c.value), c.holds) << c.item << " on " << c.value;
+  }
+}
+
+// The part of a run's output after the echo of `input`, which must be
+// reproduced unchanged first.
+std::string derived(const std::string& input) {
+  std::string out = run_on_text(input);
+  EXPECT_EQ(out.substr(0, input.size()), input);
+  return out.size() < input.size() ? "" : out.substr(input.size());
+}
+
+const char kPar[] = "\npar(X,Y)\n'ann','bob'\n'bob','cid'\n'cid','dan'\n";
+const char kPerson[] = "\nperson(name, age)\n'ann',70\n'bob',45\n'cid',20\n";
+
+TEST(EvaluateRule, MatchesAtomsAndJoinsOnHeadVariables) {
+  struct {
+    const char* rules;
+    const char* tables;
+    const char* derived;
+  } cases[] = {
+      {"anc(X,Y)<-par(X,Y)\n", kPar, "\nanc(X,Y)\n'ann','bob'\n'bob','cid'\n'cid','dan'\n"},
+      {"gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n", kPar,
+       "\ngp(X,Y,Z)\n'ann','cid','bob'\n'bob','dan','cid'\n"},
+      // Z is no head column, so it does not join: every pair is accepted.
+      {"gp(X,Y)<-par(X,Z),par(Z,Y)\n", "\npar(X,Y)\n'a','b'\n'b','c'\n",
+       "\ngp(X,Y)\n'a','b'\n'b','b'\n'a','c'\n'b','c'\n"},
+      {"p(Y)<-par('bob',Y)\n", kPar, "\np(Y)\n'cid'\n"},
+      {"p(Y)<-par(bob,Y)\n", kPar, "\np(Y)\n"},
+      {"p(X)<-par(X,Y),e(Y)\n", "\npar(X,Y)\n'a','b'\n\ne(A)\n", "\np(X)\n"},
+      {"p(X,Y)<-\n", "", "\np(X,Y)\n,\n"},
+      {"p(X,'a')<-t(X)\n", "\nt(A)\n1\n", "\np(X,'a')\n1,\n"},
+      {"p(X)<-d(X,X)\n", "\nd(A,B)\n,3\n1,2\n4,4\n", "\np(X)\n3\n4\n"},
+      {"p(X)<- par(X,Y)\n", kPar, "\np(X)\n"},
+      {"p(X)<-nowhere(X)\n", kPar, "\np(X)\n"},
+      {"p(X,Y)<-t(X,Y)\n", "\nt(A,B)\n1\n", "\np(X,Y)\n1,\n"},
+      {"no arrow here\n", kPar, ""},
+      {"p(X<-t(X)\n", "\nt(A)\n5\n", "\np(X)\n5\n"},
+      {"p(X)<-t(X),,\n", "\nt(A)\n5\n", "\np(X)\n5\n"},
+      // The second rule binds to the first rule's column X, so Y binds nothing.
+      {"p(X)<-t(X)\np(Y)<-t(Y)\n", "\nt(A)\n1\n", "\np(X)\n\n1\n"},
+      // A rule reads the rows its head table held when it began; later rules
+      // see the appended ones, and base tables are never written.
+      {"par(X,Y)<-par(Y,X)\nc(X,Y)<-par(X,Y)\n", "\npar(X,Y)\n'a','b'\n",
+       "\nc(X,Y)\n'a','b'\n'b','a'\n"},
+      {"p(X)<-p(X)\np(X)<-t(X)\nq(X)<-p(X)\n", "\nt(A)\n1\n", "\np(X)\n1\n\nq(X)\n1\n"},
+      // An atom that sorts after a condition still drives the enumeration.
+      {"p(X)<-X=1,Q(X)\n", "\nQ(A)\n2\n1\n", "\np(X)\n1\n"},
+  };
+  for (const auto& c : cases) {
+    std::string input = std::string(c.rules) + c.tables;
+    EXPECT_EQ(derived(input), c.derived) << input;
+  }
+}
+
+TEST(EvaluateRule, AppliesConditionsToAtomsAndHead) {
+  struct {
+    const char* rule;
+    const char* rows;
+  } cases[] = {
+      {"old(N,A)<-person(N,A),A>40", "'ann',70\n'bob',45\n"},
+      {"old(N,A)<-person(N,A),40<A", "'ann',70\n'bob',45\n"},
+      {"named(N)<-person(N,A),N<'c'", "'ann'\n'bob'\n"},
+      {"ge(N)<-person(N,A),A>=50", "'ann'\n'bob'\n'cid'\n"},
+      {"tag(N,T)<-person(N,A),T<5,A<30", "'cid',5\n"},
+      {"two(N,Y)<-person(N,A),Y>3,Y=5", ""},
+      {"all(N)<-person(N,A),A >40", "'ann'\n'bob'\n'cid'\n"},
+      {"all(N)<-person(N,A), A>40", "'ann'\n'bob'\n'cid'\n"},
+      {"sp(N)<-person(N,A),A> 40", "'ann'\n'bob'\n"},
+      {"num(N)<-person(N,A),N< 'c'", ""},
+      {"big(N)<-person(N,A),A>2147483648", ""},
+      {"cut(N)<-person(N,A),N='a,b'", ""},
+      {"vars(N,Y)<-person(N,A),X=Y", "'ann',X\n'bob',X\n'cid',X\n"},
+      {"eq(N)<-person(N,A),N=A", ""},
+      {"c(X)<-X=1", "1\n"},
+      {"c(X,Y)<-X='a',Y=2", "'a',2\n"},
+  };
+  for (const auto& c : cases) {
+    std::string rule = c.rule;
+    std::string head = rule.substr(0, rule.find('<'));
+    EXPECT_EQ(derived(rule + "\n" + kPerson), "\n" + head + "\n" + c.rows) << rule;
+  }
+}
+
+}  // namespace
+}  // namespace relcalc

@@ -58,6 +58,9 @@ const run_case cases[] = {
      "\nr(X,Y)\n2,'x'\n1,'y'\n\ns(X,Y)\n1,'w'\n2,'x'\n"},
 };
 
+// Shows a case by its name in test reports.
+void PrintTo(const run_case& c, std::ostream* os) { *os << c.name; }
+
 class LiteralModelRun : public testing::TestWithParam<run_case> {};
 
 TEST_P(LiteralModelRun, GivesExactOutput) {
