@@ -188,7 +188,7 @@ text_rows random_rows(std::mt19937& rng) {
   static const char* const texts[] = {"'a'", "'b'", "'ab'", "'a b'", "'7'", "'b'"};
   static const char* const mixed[] = {"'a'", "'b'", "1", "07", "7", "0", "", "-1", "'z'"};
   int width = pick(1, 3);
-  int count = pick(0, pick(0, 1) ? 12 : 120);
+  int count = pick(0, pick(0, 1) ? 12 : 300);
   int shape = pick(0, 3);
   std::vector<int> kind(static_cast<std::size_t>(width));
   for (int& k : kind) k = pick(0, 2);
