@@ -72,6 +72,19 @@ std::vector<std::size_t> literal_exchange_order(const row_store& rows) {
   return order;
 }
 
+// sort_chain for one column: a sort of 64-bit words, the key above the
+// complement of the row number, so that equal keys put later rows first.
+void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
+  std::vector<std::uint64_t> words(order.size());
+  for (std::size_t r = 0; r < words.size(); ++r) {
+    std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
+    words[r] = std::uint64_t{key} << 32 | (UINT32_MAX - static_cast<std::uint32_t>(r));
+  }
+  std::sort(words.begin(), words.end());
+  for (std::size_t t = 0; t < words.size(); ++t)
+    order[t] = UINT32_MAX - static_cast<std::uint32_t>(words[t]);
+}
+
 // When every column holds one kind of value, each column orders the rows by
 // one key, and the rows are totally preordered exactly when they form a chain:
 // sorted by their keys, no column ever decreases. The exchange ordering then
@@ -80,6 +93,10 @@ std::vector<std::size_t> literal_exchange_order(const row_store& rows) {
 // unsorted rest keeps their original order, and each pass takes out the last
 // of the least class. Returns false, leaving `order` alone, for no chain.
 bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t>& order) {
+  if (columns.size() == 1 && order.size() <= UINT32_MAX) {
+    sort_one_column(columns[0], order);
+    return true;
+  }
   auto key_less = [&](std::size_t a, std::size_t b) {
     for (const column_keys& c : columns)
       if (c.left(a) != c.left(b)) return c.left(a) < c.left(b);
@@ -112,7 +129,8 @@ class exchange_simulation {
       s.keys = &c;
       s.left.resize(n_);
       for (std::size_t r = 0; r < n_; ++r) s.left[r] = c.left(r);
-      if (c.mixed()) s.quoted = c.quoted;
+      if (c.mixed()) s.quoted.assign(c.quoted.begin(), c.quoted.end());
+      for (std::int32_t& q : s.quoted) q = -q;
       s.min_quoted.assign(blocks_, kNever);
       s.min_number.assign(blocks_, kNever);
       state_.push_back(std::move(s));
@@ -162,7 +180,7 @@ class exchange_simulation {
   struct column_state {
     const column_keys* keys;
     std::vector<std::int32_t> left;
-    std::vector<std::uint8_t> quoted;  // by position; only for mixed columns
+    std::vector<std::int32_t> quoted;  // by position, -1 where quoted; only for mixed columns
     std::vector<std::int64_t> min_quoted;
     std::vector<std::int64_t> min_number;
     std::int32_t bound_quoted = 0;  // the current row's text rank
@@ -182,7 +200,7 @@ class exchange_simulation {
     for (column_state& s : state_) {
       s.left[p] = s.keys->left(row);
       bool q = s.keys->quoted[row] != 0;
-      if (!s.quoted.empty()) s.quoted[p] = q;
+      if (!s.quoted.empty()) s.quoted[p] = q ? -1 : 0;
       std::int64_t& m = q ? s.min_quoted[b] : s.min_number[b];
       m = std::min<std::int64_t>(m, s.left[p]);
     }
@@ -211,25 +229,31 @@ class exchange_simulation {
   }
 
   // The first position in [from, end) whose row is less than or equal to the
-  // current one in every column, or end; end - from is at most one block.
+  // current one in every column, or end; end - from is at most one block. The
+  // block is tested as a whole first, in lanes of equal width.
   std::size_t first_le(std::size_t from, std::size_t end) const {
-    std::uint8_t ok[kBlock];
+    std::int32_t pass[kBlock];
     const std::size_t len = end - from;
-    for (std::size_t t = 0; t < len; ++t) ok[t] = 1;
+    for (std::size_t t = 0; t < len; ++t) pass[t] = -1;
     for (const column_state& s : state_) {
       const std::int32_t* left = s.left.data() + from;
       if (s.quoted.empty()) {
         const std::int32_t bound = s.keys->any_quoted ? s.bound_quoted : s.bound_number;
-        for (std::size_t t = 0; t < len; ++t) ok[t] &= left[t] <= bound;
+        for (std::size_t t = 0; t < len; ++t) pass[t] &= -static_cast<std::int32_t>(left[t] <= bound);
       } else {
-        const std::uint8_t* quoted = s.quoted.data() + from;
+        const std::int32_t* quoted = s.quoted.data() + from;
         const std::int32_t bq = s.bound_quoted, bn = s.bound_number;
-        for (std::size_t t = 0; t < len; ++t)
-          ok[t] &= left[t] <= (quoted[t] ? bq : bn);
+        for (std::size_t t = 0; t < len; ++t) {
+          std::int32_t bound = (quoted[t] & bq) | (~quoted[t] & bn);
+          pass[t] &= -static_cast<std::int32_t>(left[t] <= bound);
+        }
       }
     }
+    std::int32_t any = 0;
+    for (std::size_t t = 0; t < len; ++t) any |= pass[t];
+    if (any == 0) return end;
     for (std::size_t t = 0; t < len; ++t)
-      if (ok[t]) return from + t;
+      if (pass[t] != 0) return from + t;
     return end;
   }
 
