@@ -16,18 +16,24 @@ namespace {
 void Usage(std::FILE* to) {
   std::fputs(
       "Usage: relcalc INPUT OUTPUT\n"
-      "Evaluate the rules of INPUT over its tables and write the echo of INPUT\n"
-      "followed by every derived table to OUTPUT.\n"
+      "  or:  relcalc OPTION\n"
+      "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
+      "the echo of INPUT followed by every table that the rules derive.\n"
       "\n"
-      "  INPUT    the input file, or - for standard input\n"
-      "  OUTPUT   the output file, or - for standard output\n"
+      "With INPUT -, read standard input; with OUTPUT -, write standard output.\n"
+      "Arguments after OUTPUT are ignored.\n"
       "\n"
-      "  -h, --help     print this help and exit\n"
-      "      --version  print the version and exit\n"
+      "Options:\n"
+      "  -h, --help     display this help and exit\n"
+      "      --version  output version information and exit\n"
       "\n"
-      "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-      "2 on a usage error.\n"
-      "The input format and the rule language are described in docs/language.md.\n",
+      "Exit status:\n"
+      " 0  if OK,\n"
+      " 1  if a file cannot be read or written,\n"
+      " 2  if the command line is wrong.\n"
+      "\n"
+      "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
+      "language, docs/language.md (installed in share/doc/relcalc).\n",
       to);
 }
 
@@ -46,7 +52,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (only == "--version") {
-      std::printf("relcalc %s\n", RELCALC_VERSION);
+      std::printf("relcalc %s\n\nWritten by the relcalc developers.\n",
+                  RELCALC_VERSION);
       return 0;
     }
     Usage(stderr);

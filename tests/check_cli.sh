@@ -1,0 +1,47 @@
+#!/bin/sh
+# Checks relcalc's --help, -h and --version, and the usage on a wrong command
+# line: exit status, which stream gets the text, and the text's form.
+# Usage: check_cli.sh RELCALC VERSION
+set -u
+relcalc=$1
+version=$2
+dir=$(mktemp -d) || exit 1
+trap 'rm -rf "$dir"' EXIT
+status=0
+
+# The usage text: the GNU usage line first, no line wider than 79 columns,
+# and pointers to the manual page and the guide.
+is_usage() {
+  [ "$(head -n 1 "$1")" = "Usage: relcalc INPUT OUTPUT" ] &&
+    ! awk 'length > 79 { found = 1 } END { exit !found }' "$1" &&
+    grep -q 'relcalc(1)' "$1" && grep -q 'docs/language\.md' "$1"
+}
+
+is_version() {
+  [ "$(head -n 1 "$1")" = "relcalc $version" ]
+}
+
+is_empty() {
+  [ ! -s "$1" ]
+}
+
+# check STATUS STDOUT-TEST STDERR-TEST ARGUMENT...
+check() {
+  want_status=$1 out_test=$2 err_test=$3
+  shift 3
+  "$relcalc" "$@" >"$dir/out" 2>"$dir/err"
+  got=$?
+  if [ "$got" -ne "$want_status" ]; then
+    echo "relcalc $*: exit status $got, expected $want_status"; status=1
+  fi
+  "$out_test" "$dir/out" || { echo "relcalc $*: standard output is not $out_test:"; cat "$dir/out"; status=1; }
+  "$err_test" "$dir/err" || { echo "relcalc $*: standard error is not $err_test:"; cat "$dir/err"; status=1; }
+}
+
+check 0 is_usage is_empty --help
+check 0 is_usage is_empty -h
+check 0 is_version is_empty --version
+check 2 is_empty is_usage
+check 2 is_empty is_usage --bogus
+check 2 is_empty is_usage input.txt
+exit $status
