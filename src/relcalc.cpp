@@ -18,7 +18,8 @@ void run(line_reader& in, output_buffer& out) {
   read_tables(
       in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); },
       store, index);
-  for (const std::string& rule : rules) evaluate_rule(rule, store, index);
+  index_cache indexes;
+  for (const std::string& rule : rules) evaluate_rule(rule, store, index, indexes);
   write_results(store, out);
   out.flush();
 }

@@ -55,11 +55,14 @@ rule_plan plan_rule(std::size_t head, std::string_view body, const name_index& i
 
 // What one atom does with a row, worked out once per rule.
 struct atom_steps {
+  std::size_t table = atom_plan::kNoTable;
   std::size_t rows = 0;  // rows visible to this rule
   const row_store* source = nullptr;
   std::vector<std::pair<std::size_t, std::string_view>> constants;  // term, text
   std::vector<std::pair<std::size_t, std::size_t>> binds;           // term, column
   std::vector<std::pair<std::size_t, const condition*>> filters;    // term, test
+  std::vector<std::size_t> passing;  // rows passing the tests above, once listed
+  bool passing_listed = false;
 };
 
 // The head columns whose name is `name`, in order.
@@ -74,6 +77,7 @@ atom_steps plan_atom(const table_store& store, const rule_plan& plan,
                      const atom_plan& atom) {
   const table& head = store[plan.head];
   atom_steps steps;
+  steps.table = atom.table;
   if (atom.table != atom_plan::kNoTable) {
     steps.source = &store[atom.table].rows;
     steps.rows = steps.source->size();
@@ -109,13 +113,20 @@ struct candidate {
   }
 };
 
-// Matches an atom against a row, binding head columns; false on any failed
-// test (the caller undoes partial bindings).
-bool match_atom(const atom_steps& steps, const row_view& row, candidate& cand) {
+// True when a row passes an atom's constants and the conditions on its terms,
+// the tests that do not depend on other atoms.
+bool passes_own_tests(const atom_steps& steps, const row_view& row) {
   for (const auto& [k, text] : steps.constants)
     if (row.value_or_empty(k) != text) return false;
   for (const auto& [k, c] : steps.filters)
     if (!condition_holds(*c, row.value_or_empty(k))) return false;
+  return true;
+}
+
+// Matches an atom against a row, binding head columns; false on any failed
+// test (the caller undoes partial bindings).
+bool match_atom(const atom_steps& steps, const row_view& row, candidate& cand) {
+  if (!passes_own_tests(steps, row)) return false;
   for (const auto& [k, l] : steps.binds) {
     std::string_view v = row.value_or_empty(k);
     if (!cand.values[l].empty()) {
@@ -142,7 +153,83 @@ bool apply_conditions(const rule_plan& plan,
   return true;
 }
 
+// The rows one visit of an atom runs through, in ascending order: one group of
+// a column index, a list of row numbers, or a range of rows.
+class row_cursor {
+ public:
+  static constexpr std::size_t kDone = column_index::kEnd;
+
+  void over_range(std::size_t end) { *this = row_cursor(); end_ = end; }
+  void over_list(const std::vector<std::size_t>& list) {
+    *this = row_cursor();
+    list_ = &list;
+    end_ = list.size();
+  }
+  void over_group(const column_index& index, std::size_t first) {
+    *this = row_cursor();
+    chain_ = &index;
+    at_ = first;
+  }
+  // The next row number, or kDone.
+  std::size_t next() {
+    if (chain_ != nullptr) {
+      std::size_t row = at_;
+      if (row != kDone) at_ = chain_->next(row);
+      return row;
+    }
+    if (at_ >= end_) return kDone;
+    return list_ != nullptr ? (*list_)[at_++] : at_++;
+  }
+
+ private:
+  const column_index* chain_ = nullptr;
+  const std::vector<std::size_t>* list_ = nullptr;
+  std::size_t at_ = 0;
+  std::size_t end_ = 0;
+};
+
+// Starts a visit of `atom`: among its constants and the head columns already
+// bound, the value that the fewest rows hold in the atom's column picks the
+// rows; every row outside that group would fail the same test. Without such a
+// value an inner atom runs through the rows that pass its own tests.
+void open_atom(const table_store& store, index_cache& indexes, atom_steps& atom,
+               const candidate& cand, bool inner, row_cursor& cursor) {
+  cursor.over_range(atom.rows);
+  std::size_t fewest = atom.rows;
+  bool keyed = false;
+  auto consider = [&](std::size_t k, std::string_view value) {
+    const column_index& index = indexes.get(store, atom.table, k);
+    column_index::group g = index.find(*atom.source, value);
+    keyed = true;
+    if (g.count >= fewest && g.count != 0) return;
+    fewest = g.count;
+    cursor.over_group(index, g.first);
+  };
+  for (const auto& [k, text] : atom.constants) {
+    if (fewest == 0) return;
+    consider(k, text);
+  }
+  for (const auto& [k, l] : atom.binds) {
+    if (fewest == 0) return;
+    if (!cand.values[l].empty()) consider(k, cand.values[l]);
+  }
+  if (keyed || !inner || atom.filters.empty()) return;
+  if (!atom.passing_listed) {
+    for (std::size_t r = 0; r < atom.rows; ++r)
+      if (passes_own_tests(atom, (*atom.source)[r])) atom.passing.push_back(r);
+    atom.passing_listed = true;
+  }
+  cursor.over_list(atom.passing);
+}
+
 }  // namespace
+
+const column_index& index_cache::get(const table_store& store, std::size_t table,
+                                     std::size_t column) {
+  auto found = indexes_.try_emplace({table, column}, column).first;
+  found->second.update(store[table].rows);
+  return found->second;
+}
 
 std::vector<std::string_view> split_body(std::string_view body) {
   std::vector<std::string_view> items;
@@ -207,7 +294,7 @@ void for_each_atom_relation(std::string_view rule,
 }
 
 void enumerate_combinations(const table_store& store, const rule_plan& plan,
-                            row_store& out) {
+                            index_cache& indexes, row_store& out) {
   std::vector<atom_steps> atoms;
   for (const atom_plan& atom : plan.atoms) {
     atoms.push_back(plan_atom(store, plan, atom));
@@ -220,9 +307,10 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan,
   candidate cand;
   cand.values.resize(store[plan.head].columns.size());
   const std::size_t n = atoms.size();
-  std::vector<std::size_t> next_row(n, 0);
+  std::vector<row_cursor> cursors(n);
   std::vector<std::size_t> mark(n + 1, 0);
   std::size_t depth = 0;
+  if (n > 0) open_atom(store, indexes, atoms[0], cand, false, cursors[0]);
   for (;;) {
     if (depth == n) {
       mark[n] = cand.trail.size();
@@ -236,28 +324,28 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan,
     const atom_steps& atom = atoms[depth];
     bool matched = false;
     mark[depth] = cand.trail.size();
-    while (!matched && next_row[depth] < atom.rows) {
-      matched = match_atom(atom, (*atom.source)[next_row[depth]++], cand);
+    for (std::size_t r; !matched && (r = cursors[depth].next()) != row_cursor::kDone;) {
+      matched = match_atom(atom, (*atom.source)[r], cand);
       if (!matched) cand.undo_to(mark[depth]);
     }
     if (matched) {
-      ++depth;
+      if (++depth < n) open_atom(store, indexes, atoms[depth], cand, true, cursors[depth]);
       continue;
     }
-    next_row[depth] = 0;
     if (depth == 0) return;
     --depth;
     cand.undo_to(mark[depth]);
   }
 }
 
-void evaluate_rule(std::string_view rule, table_store& store, name_index& index) {
+void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
+                   index_cache& indexes) {
   std::string_view head_text, body;
   if (!split_rule(rule, head_text, body)) return;
   std::size_t head = find_or_create_head(head_text, store, index);
   rule_plan plan = plan_rule(head, body, index);
   row_store produced;
-  enumerate_combinations(store, plan, produced);
+  enumerate_combinations(store, plan, indexes, produced);
   store[head].rows.append_all(produced);
 }
 

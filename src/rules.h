@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "column_index.h"
 #include "table.h"
 
 namespace relcalc {
@@ -41,6 +42,18 @@ struct rule_plan {
   std::vector<condition> conditions;
 };
 
+// Column indexes of stored tables, each built on first use and extended as
+// its table grows, shared by every rule of a run. Invariant: an index handed
+// out covers every row its table holds at that moment.
+class index_cache {
+ public:
+  // The index over column `column` of the table at `table` in `store`.
+  const column_index& get(const table_store& store, std::size_t table, std::size_t column);
+
+ private:
+  std::map<std::pair<std::size_t, std::size_t>, column_index> indexes_;
+};
+
 // Splits a rule body into items at every comma outside parentheses.
 std::vector<std::string_view> split_body(std::string_view body);
 
@@ -58,13 +71,15 @@ void for_each_atom_relation(std::string_view rule,
                             const std::function<void(std::string_view)>& visit);
 
 // Appends to `out`, in enumeration order, every head row that `plan` accepts
-// over the rows its atoms' tables hold now.
+// over the rows its atoms' tables hold now, visiting only rows that can agree
+// with the values bound so far (found through `indexes`).
 void enumerate_combinations(const table_store& store, const rule_plan& plan,
-                            row_store& out);
+                            index_cache& indexes, row_store& out);
 
 // Evaluates one rule line: finds or creates its head's table and appends the
 // rows the rule derives. A line without "<" is no rule and changes nothing.
-void evaluate_rule(std::string_view rule, table_store& store, name_index& index);
+void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
+                   index_cache& indexes);
 
 }  // namespace relcalc
 

@@ -1,0 +1,214 @@
+// Generates large inputs and prints one table: relcalc's median time and peak
+// memory per workload, the literal model's time where it finishes within the
+// cap, and the ratio of the two. Usage: bench_table RELCALC RUN_MODEL WORKDIR
+// [CAP_SECONDS].
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One measured child run: wall seconds and peak resident memory in bytes;
+// seconds < 0 when the run was cut at the cap or failed.
+struct measurement {
+  double seconds = -1;
+  long peak_bytes = 0;
+};
+
+measurement run_child(const std::vector<std::string>& argv, double cap, const char* stdout_path) {
+  std::fflush(stdout);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (stdout_path != nullptr) {
+      if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (cap > 0) alarm(static_cast<unsigned>(cap) + 1);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  measurement m;
+  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (cap <= 0 || elapsed <= cap)) m.seconds = elapsed;
+  m.peak_bytes = usage.ru_maxrss * 1024;
+  return m;
+}
+
+measurement median_of(int runs, const std::vector<std::string>& argv, const char* out = nullptr) {
+  std::vector<measurement> all;
+  for (int r = 0; r < runs; ++r) all.push_back(run_child(argv, 0, out));
+  std::sort(all.begin(), all.end(),
+            [](const measurement& a, const measurement& b) { return a.seconds < b.seconds; });
+  return all[all.size() / 2];
+}
+
+std::mt19937 rng(2024);
+int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+// Input generators: each writes one input file with `n` as its size.
+using generator = std::function<void(std::ofstream&, long)>;
+
+void echo_heavy(std::ofstream& f, long n) {
+  f << "few(X)<-tiny(X)\n\ntiny(a)\n1\n2\n\nbig(id, name, city, age)\n";
+  for (long r = 0; r < n; ++r)
+    f << r << ",'name" << below(100000) << "','city" << below(1000) << "'," << below(100) << "\n";
+}
+
+void self_join(std::ofstream& f, long n) {
+  f << "gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n\npar(X,Y)\n";
+  for (long r = 0; r < n; ++r) f << "'n" << below(static_cast<int>(n)) << "','n" << below(static_cast<int>(n)) << "'\n";
+}
+
+void three_way(std::ofstream& f, long n) {
+  f << "r(X,Y,Z,W)<-e(X,Y),f(Y,Z),g(Z,W),W>50\n";
+  for (const char* name : {"e", "f", "g"}) {
+    f << "\n" << name << "(A,B)\n";
+    for (long r = 0; r < n; ++r) f << below(static_cast<int>(n)) << "," << below(static_cast<int>(n)) << "\n";
+  }
+}
+
+void filter(std::ofstream& f, long n) {
+  f << "old(N)<-person(N,A),A>40\n\nperson(name, age)\n";
+  for (long r = 0; r < n; ++r) f << "'p" << r << "'," << below(100) << "\n";
+}
+
+// One-column rows to order, in a given shape.
+generator one_column(int shape) {
+  return [shape](std::ofstream& f, long n) {
+    f << "o(X)<-t(X)\n\nt(X)\n";
+    for (long r = 0; r < n; ++r) {
+      long v = shape == 0 ? below(1 << 30) : shape == 1 ? r : shape == 2 ? n - r : below(10);
+      if (shape == 4) f << (below(2) ? "0" : "") << below(1000) << "\n";
+      else f << v << "\n";
+    }
+  };
+}
+
+// Two-column rows (a number and a quoted text) to order, in a given shape.
+generator two_columns(int shape) {
+  return [shape](std::ofstream& f, long n) {
+    f << "o(X,Y)<-t(X,Y)\n\nt(X,Y)\n";
+    for (long r = 0; r < n; ++r) {
+      long a = shape == 0 ? below(1 << 30) : shape == 1 ? r : shape == 2 ? n - r : below(10);
+      long b = shape == 0 ? below(1 << 30) : shape == 1 ? r : shape == 2 ? n - r : below(10);
+      if (shape == 4) {
+        a = below(100);
+        b = below(100);
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "'%09ld'", b);
+      f << (shape == 4 && below(2) ? "0" : "") << a << "," << text << "\n";
+    }
+  };
+}
+
+struct workload {
+  const char* name;
+  generator make;
+  long size;        // relcalc's size
+  long model_size;  // the size at which the model is compared (0: none)
+};
+
+std::string human(long bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  return text;
+}
+
+std::string seconds(double s) {
+  if (s < 0) return "> cap";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", s);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: bench_table RELCALC RUN_MODEL WORKDIR [CAP_SECONDS]\n");
+    return 2;
+  }
+  std::string relcalc = argv[1], model = argv[2], dir = argv[3];
+  double cap = argc > 4 ? std::atof(argv[4]) : 60;
+  const workload workloads[] = {
+      {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000},
+      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 4000},
+      {"three-way join with W>50", three_way, 100000, 200},
+      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 1000000},
+      {"order 1 column, random", one_column(0), 1000000, 20000},
+      {"order 1 column, sorted", one_column(1), 1000000, 20000},
+      {"order 1 column, reversed", one_column(2), 1000000, 20000},
+      {"order 1 column, 10 distinct", one_column(3), 1000000, 20000},
+      {"order 1 column, 07/7 ties", one_column(4), 1000000, 20000},
+      {"order 2 columns, random", two_columns(0), 100000, 20000},
+      {"order 2 columns, sorted", two_columns(1), 100000, 20000},
+      {"order 2 columns, reversed", two_columns(2), 100000, 20000},
+      {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
+      {"order 2 columns, 07/7 ties", two_columns(4), 100000, 20000},
+  };
+  std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const workload& w : workloads) {
+    std::vector<long> sizes = {w.size};
+    if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
+    for (long n : sizes) {
+      std::string in = dir + "/input.txt", out = dir + "/output.txt";
+      {
+        std::ofstream f(in, std::ios::binary);
+        w.make(f, n);
+      }
+      long input_bytes = 0;
+      {
+        std::ifstream f(in, std::ios::binary | std::ios::ate);
+        input_bytes = static_cast<long>(f.tellg());
+      }
+      measurement ours = median_of(3, {relcalc, in, out});
+      std::string model_text = "-", ratio = "-";
+      if (n == w.model_size) {
+        std::string model_out = dir + "/model_output.txt";
+        measurement theirs = run_child({model, in, model_out}, cap, nullptr);
+        model_text = seconds(theirs.seconds);
+        if (theirs.seconds >= 0) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.0fx", theirs.seconds / ours.seconds);
+          ratio = text;
+          std::ifstream a(out, std::ios::binary), b(model_out, std::ios::binary);
+          std::string x((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+          std::string y((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>());
+          if (x != y) ratio += " (OUTPUTS DIFFER)";
+        }
+      }
+      std::printf("| %s | %ld | %s | %s | %s (%.2fx input) | %s | %s |\n", w.name, n,
+                  human(input_bytes).c_str(), seconds(ours.seconds).c_str(),
+                  human(ours.peak_bytes).c_str(),
+                  static_cast<double>(ours.peak_bytes) / static_cast<double>(input_bytes),
+                  model_text.c_str(), ratio.c_str());
+      if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
+        measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());
+        std::printf("| `cat INPUT > OUTPUT` | %ld | %s | %s | %s | - | relcalc/cat %.1fx |\n", n,
+                    human(input_bytes).c_str(), seconds(cat.seconds).c_str(),
+                    human(cat.peak_bytes).c_str(), ours.seconds / cat.seconds);
+      }
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+// A hash index over one column of a row store: the rows grouped by the value
+// they hold in that column, each group in ascending row order.
+#ifndef RELCALC_COLUMN_INDEX_H_
+#define RELCALC_COLUMN_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "table.h"
+
+namespace relcalc {
+
+// Rows grouped by their value in one column; a row shorter than the column
+// counts as holding an empty value. Invariant: rows 0 to indexed_ - 1 of the
+// store are each in exactly one group, linked through next_ in ascending
+// order; keys are read back from the store, so the store may grow (and move
+// its bytes) between uses.
+class column_index {
+ public:
+  // Marks the end of a group.
+  static constexpr std::size_t kEnd = static_cast<std::size_t>(-1);
+
+  // The rows of one group: the first row number and how many there are.
+  struct group {
+    std::size_t first = kEnd;
+    std::size_t count = 0;
+  };
+
+  // An index over column `column`, holding no rows yet.
+  explicit column_index(std::size_t column) : column_(column) {}
+
+  // Adds the rows that `rows` gained since the last update.
+  void update(const row_store& rows);
+  // The group of rows holding `value`; empty when none does.
+  group find(const row_store& rows, std::string_view value) const;
+  // The row after `row` in its group, or kEnd.
+  std::size_t next(std::size_t row) const { return next_[row]; }
+
+ private:
+  struct slot {
+    std::size_t hash = 0;
+    group rows;
+    std::size_t last = kEnd;
+  };
+
+  std::size_t slot_of(const row_store& rows, std::string_view value,
+                      std::size_t hash) const;
+  void grow();
+
+  std::size_t column_;
+  std::size_t indexed_ = 0;
+  std::size_t groups_ = 0;
+  std::vector<slot> slots_;  // open addressing; a size that is a power of two
+  std::vector<std::size_t> next_;
+};
+
+}  // namespace relcalc
+
+#endif  // RELCALC_COLUMN_INDEX_H_
