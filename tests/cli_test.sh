@@ -253,7 +253,8 @@ echo old >d/out
 mkfifo d/fifo
 "$relcalc" d/fifo d/out 2>stderr &
 pid=$!
-exec 3>d/fifo
+# Opened for reading and writing, the FIFO does not wait for relcalc.
+exec 3<>d/fifo
 printf 'p(X)<-q(X)\n' >&3
 for _ in $(seq 50); do
   [ -n "$(ls -A d | grep -v -e '^out$' -e '^fifo$')" ] && break
