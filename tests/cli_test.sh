@@ -130,6 +130,13 @@ run in d/loop1
 expect_error d/loop1 "Too many levels of symbolic links"
 expect_only d loop1 loop2
 
+begin "an output whose name is near the name length limit"
+name=$(head -c 250 /dev/zero | tr '\0' n)
+run in "d/$name"
+expect_success
+expect_file "$good_out" "d/$name"
+expect_only d "$name"
+
 begin "a pipe as the output is written in place"
 "$relcalc" in /dev/stdout 2>stderr | cat >d/out
 status=${PIPESTATUS[0]}
@@ -220,6 +227,18 @@ run /proc/self/mem d/out
 expect_error /proc/self/mem "Input/output error"
 [ "$(cat d/out)" = old ] || fail "the existing output changed"
 expect_only d out
+
+begin "running out of memory fails and leaves the existing output as it was"
+# Sanitizer builds reserve much address space and cannot run under a limit.
+if (ulimit -v 300000 && "$relcalc" --version) >/dev/null 2>&1; then
+  { echo 'c(X)<-t(X)'; echo; echo 't(X)'; head -c 50000000 /dev/zero | tr '\0' ,; } >d/wide.in
+  echo old >d/out
+  (ulimit -v 300000 && "$relcalc" d/wide.in d/out >stdout 2>stderr)
+  status=$?
+  expect_error d/wide.in "Cannot allocate memory"
+  [ "$(cat d/out)" = old ] || fail "the existing output changed"
+  expect_only d out wide.in
+fi
 
 begin "an input that may not be read fails"
 if ! $is_root; then
