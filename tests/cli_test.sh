@@ -230,7 +230,7 @@ expect_only d out
 
 begin "running out of memory fails and leaves the existing output as it was"
 # Sanitizer builds reserve much address space and cannot run under a limit.
-if (ulimit -v 300000 && "$relcalc" --version) >/dev/null 2>&1; then
+if bash -c 'ulimit -v 300000 && "$1" --version >/dev/null; status=$?; exit $status' _ "$relcalc" 2>/dev/null; then
   { echo 'c(X)<-t(X)'; echo; echo 't(X)'; head -c 50000000 /dev/zero | tr '\0' ,; } >d/wide.in
   echo old >d/out
   (ulimit -v 300000 && "$relcalc" d/wide.in d/out >stdout 2>stderr)
