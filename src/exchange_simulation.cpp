@@ -1,36 +1,70 @@
 #include "exchange_simulation.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 namespace relcalc {
 
 namespace {
 
-constexpr std::size_t kNear = 4;     // positions tested one by one first
-constexpr std::size_t kChunk = 32;   // positions tested together
-constexpr std::size_t kBlock = 512;  // positions sharing one set of minima
+constexpr std::size_t kNear = 4;    // positions tested exactly first
+constexpr std::size_t kChunk = 64;  // positions tested together on coarse keys
+constexpr std::size_t kLevels = 256;
+
+// Coarse keys: per dimension, each key and bound replaced by its rank among
+// all keys and bounds of that dimension, scaled down to one byte. The scaling
+// keeps order (a key at most a bound stays at most it), so a row that fails
+// on coarse keys fails on the real ones; a row that passes is then checked
+// on the real keys.
+void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
+                 std::vector<std::uint8_t>& bound) {
+  const std::size_t d = keys.dims, n = keys.rows();
+  value.resize(d * n);
+  bound.resize(d * n);
+  std::vector<std::int32_t> all;
+  for (std::size_t k = 0; k < d; ++k) {
+    all.clear();
+    for (std::size_t r = 0; r < n; ++r) {
+      all.push_back(keys.value[r * d + k]);
+      all.push_back(keys.bound[r * d + k]);
+    }
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    auto coarse = [&](std::int32_t key) {
+      auto rank = static_cast<std::uint64_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin());
+      return static_cast<std::uint8_t>(rank * kLevels / all.size());
+    };
+    for (std::size_t r = 0; r < n; ++r) {
+      value[r * d + k] = coarse(keys.value[r * d + k]);
+      bound[r * d + k] = coarse(keys.bound[r * d + k]);
+    }
+  }
+}
 
 // The exchange ordering over keys held by position, dimension by dimension,
 // so that the search for the next row that is less-or-equal to the current
-// one tests many positions at once. Each block of positions keeps a lower
-// bound of its keys per dimension; a block whose bound lies above the current
-// row's in some dimension cannot hold such a row and is skipped. Invariant:
-// at_value_[k * n + p] is the key in dimension k of row_at_[p], the row at
-// position p, and block_min_ is at most every key of its block.
+// one tests a chunk of positions at once on one-byte coarse keys, and only
+// the positions that pass there on the real keys. Invariant: row_at_[p] is
+// the row at position p, at_identity_[p] its identity and
+// at_coarse_[k * stride_ + p] its coarse key in dimension k; the entries past
+// the last row are padding.
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
-      : keys_(keys), d_(keys.dims), n_(keys.rows()), blocks_((n_ + kBlock - 1) / kBlock) {
-    at_value_.resize(d_ * n_ + kChunk);
-    at_identity_.resize(n_ + kChunk);
+      : keys_(keys), d_(keys.dims), n_(keys.rows()), stride_(n_ + kChunk) {
+    coarse_keys(keys, value_, bound_);
+    at_coarse_.resize(d_ * stride_);
+    at_identity_.resize(stride_);
     row_at_.resize(n_);
-    block_min_.assign(blocks_ * d_, std::numeric_limits<std::int32_t>::max());
-    loose_.resize(blocks_);
     for (std::size_t p = 0; p < n_; ++p) place(p, static_cast<std::uint32_t>(p));
+    std::vector<std::uint8_t> seen(n_);
+    shared_.resize(n_);
+    for (std::uint32_t id : keys_.identity) (seen[id] ? shared_[id] : seen[id]) = 1;
   }
 
-  __attribute__((target_clones("avx512f", "avx2", "default")))
+  // Runs every pass; compiled once per instruction set, so that the searches
+  // inlined here use the widest vectors the machine has.
+  __attribute__((target_clones("avx2", "default")))
   std::vector<std::size_t> run() {
     std::vector<std::size_t> order(n_);
     for (std::size_t p = 0; p < n_; ++p) order[p] = p;
@@ -39,7 +73,7 @@ class simulation {
       for (std::size_t j = find(i + 1, champion); j < n_; j = find(j + 1, champion)) {
         std::uint32_t displaced = row_at_[j];
         order[j] = champion;
-        deposit(j, champion);
+        place(j, champion);
         champion = displaced;
       }
       order[i] = champion;
@@ -48,104 +82,73 @@ class simulation {
   }
 
  private:
-  // Records that `row` stands at position p, lowering its block's minima.
+  // Records that `row` stands at position p.
   void place(std::size_t p, std::uint32_t row) {
     row_at_[p] = row;
     at_identity_[p] = keys_.identity[row];
-    std::int32_t* m = &block_min_[p / kBlock * d_];
-    for (std::size_t k = 0; k < d_; ++k) {
-      std::int32_t v = keys_.value[row * d_ + k];
-      at_value_[k * n_ + p] = v;
-      m[k] = std::min(m[k], v);
-    }
+    for (std::size_t k = 0; k < d_; ++k) at_coarse_[k * stride_ + p] = value_[row * d_ + k];
   }
 
-  // Puts `row` at position p in place of another; where the row that leaves
-  // held one of its block's minima, the block is marked loose.
-  void deposit(std::size_t p, std::uint32_t row) {
-    std::size_t b = p / kBlock;
+  // True when the row at position p is less-or-equal to `champion` on the
+  // real keys and not identical to it.
+  [[gnu::always_inline]] bool passes(std::size_t p, std::uint32_t champion) const {
+    std::uint32_t row = row_at_[p];
+    if (keys_.identity[row] == keys_.identity[champion]) return false;
+    const std::int32_t* v = &keys_.value[row * d_];
+    const std::int32_t* limit = &keys_.bound[champion * d_];
     for (std::size_t k = 0; k < d_; ++k)
-      if (at_value_[k * n_ + p] == block_min_[b * d_ + k]) loose_[b] = 1;
-    place(p, row);
-  }
-
-  // Recomputes block b's minima from the keys it holds.
-  void tighten(std::size_t b) {
-    std::size_t begin = b * kBlock, end = std::min(n_, begin + kBlock);
-    for (std::size_t k = 0; k < d_; ++k) {
-      const std::int32_t* v = &at_value_[k * n_];
-      block_min_[b * d_ + k] = *std::min_element(v + begin, v + end);
-    }
-    loose_[b] = 0;
-  }
-
-  // True when block b's minima rule out every row less-or-equal to `limit`.
-  bool excluded(std::size_t b, const std::int32_t* limit) const {
-    const std::int32_t* m = &block_min_[b * d_];
-    for (std::size_t k = 0; k < d_; ++k)
-      if (m[k] > limit[k]) return true;
-    return false;
-  }
-
-  // True when the row at position p is less-or-equal to `limit` and not of
-  // identity `id`.
-  bool passes(std::size_t p, const std::int32_t* limit, std::uint32_t id) const {
-    if (at_identity_[p] == id) return false;
-    for (std::size_t k = 0; k < d_; ++k)
-      if (at_value_[k * n_ + p] > limit[k]) return false;
+      if (v[k] > limit[k]) return false;
     return true;
   }
 
-  // Bit t set where position p + t passes; positions past the last row hold
-  // padding and may be set.
-  std::uint32_t chunk_mask(std::size_t p, const std::int32_t* limit, std::uint32_t id) const {
-    std::int32_t fails[kChunk];
-    const std::uint32_t* ids = &at_identity_[p];
-    for (std::size_t t = 0; t < kChunk; ++t) fails[t] = ids[t] == id;
+  // Marks in `ok` the positions p + t that pass on coarse keys, and, with
+  // kSkipIdentical, hold no copy of identity `id`; padding positions may be
+  // marked. Returns whether any is.
+  template <bool kSkipIdentical>
+  [[gnu::always_inline]] bool coarse_pass(std::size_t p, const std::uint8_t* limit,
+                                          std::uint32_t id, std::uint8_t* ok) const {
+    for (std::size_t t = 0; t < kChunk; ++t) ok[t] = 1;
+    if (kSkipIdentical)
+      for (std::size_t t = 0; t < kChunk; ++t) ok[t] = at_identity_[p + t] != id;
     for (std::size_t k = 0; k < d_; ++k) {
-      const std::int32_t* v = &at_value_[k * n_ + p];
-      const std::int32_t lim = limit[k];
-      for (std::size_t t = 0; t < kChunk; ++t) fails[t] |= v[t] > lim;
+      const std::uint8_t* v = &at_coarse_[k * stride_ + p];
+      const std::uint8_t lim = limit[k];
+      for (std::size_t t = 0; t < kChunk; ++t) ok[t] &= v[t] <= lim;
     }
-    std::uint32_t mask = 0;
-    for (std::size_t t = 0; t < kChunk; ++t) mask |= static_cast<std::uint32_t>(fails[t] == 0) << t;
-    return mask;
-  }
-
-  // The first position in [from, end) that passes, or end. The first few are
-  // tested one by one, as a match often stands close; then chunks of
-  // positions at once, the last one cut off at end.
-  std::size_t search(std::size_t from, std::size_t end, const std::int32_t* limit,
-                     std::uint32_t id) const {
-    std::size_t p = from;
-    for (std::size_t near = std::min(end, from + kNear); p < near; ++p)
-      if (passes(p, limit, id)) return p;
-    for (; p < end; p += kChunk) {
-      std::uint32_t mask = chunk_mask(p, limit, id);
-      if (end - p < kChunk) mask &= (std::uint32_t{1} << (end - p)) - 1;
-      if (mask != 0) return p + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-    return end;
+    std::uint8_t any = 0;
+    for (std::size_t t = 0; t < kChunk; ++t) any |= ok[t];
+    return any != 0;
   }
 
   // The first position from `from` on whose row is less-or-equal to
-  // `champion` and not identical to it, or n.
-  std::size_t find(std::size_t from, std::uint32_t champion) {
-    const std::int32_t* limit = &keys_.bound[champion * d_];
-    const std::uint32_t id = keys_.identity[champion];
+  // `champion` and not identical to it, or n. The first few positions are
+  // tested one by one, as a match often stands close. Copies of a champion
+  // that has them are skipped in the coarse pass already.
+  [[gnu::always_inline]] std::size_t find(std::size_t from, std::uint32_t champion) const {
     std::size_t p = from;
-    while (p < n_) {
-      std::size_t b = p / kBlock;
-      std::size_t end = std::min(n_, (b + 1) * kBlock);
-      bool whole = p == b * kBlock;
-      if (whole && excluded(b, limit)) {
-        p = end;
-        continue;
+    for (std::size_t near = std::min(n_, from + kNear); p < near; ++p)
+      if (passes(p, champion)) return p;
+    if (shared_[keys_.identity[champion]]) return find_from<true>(p, champion);
+    return find_from<false>(p, champion);
+  }
+
+  // find from position p on, a chunk at a time.
+  template <bool kSkipIdentical>
+  [[gnu::always_inline]] std::size_t find_from(std::size_t p, std::uint32_t champion) const {
+    const std::uint8_t* limit = &bound_[champion * d_];
+    const std::uint32_t id = keys_.identity[champion];
+    std::uint8_t ok[kChunk];
+    for (; p < n_; p += kChunk) {
+      if (!coarse_pass<kSkipIdentical>(p, limit, id, ok)) continue;
+      std::size_t len = std::min(kChunk, n_ - p);
+      for (std::size_t w = 0; w < kChunk; w += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, ok + w, sizeof word);
+        for (; word != 0; word &= word - 1) {
+          std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
+          if (t < len && passes(p + t, champion)) return p + t;
+        }
       }
-      std::size_t found = search(p, end, limit, id);
-      if (found < end) return found;
-      if (whole && loose_[b]) tighten(b);
-      p = end;
     }
     return n_;
   }
@@ -153,12 +156,13 @@ class simulation {
   const exchange_keys& keys_;
   const std::size_t d_;
   const std::size_t n_;
-  const std::size_t blocks_;
-  std::vector<std::int32_t> at_value_;      // by dimension, then position; padded
+  const std::size_t stride_;
+  std::vector<std::uint8_t> value_;         // coarse keys, row by row
+  std::vector<std::uint8_t> bound_;         // coarse bounds, row by row
+  std::vector<std::uint8_t> at_coarse_;     // by dimension, then position; padded
   std::vector<std::uint32_t> at_identity_;  // by position; padded
   std::vector<std::uint32_t> row_at_;       // by position
-  std::vector<std::int32_t> block_min_;     // by block, then dimension
-  std::vector<std::uint8_t> loose_;         // 1 where a minimum may be too low
+  std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
 };
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "results.h"
 
-#include "exchange_simulation.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <numeric>
 #include <string_view>
 #include <utility>
+
+#include "exchange_simulation.h"
 
 namespace relcalc {
 

@@ -181,15 +181,16 @@ text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& ord
 
 // Random row stores of one width, in several shapes: values from one kind per
 // column (so that the fast sort applies when the rows form a chain), mixed
-// kinds, and correlated columns that make chains likely.
+// kinds, correlated columns that make chains likely, and wide ranges of
+// distinct values with few ties.
 text_rows random_rows(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const char* const numbers[] = {"0", "1", "01", "2", "007", "7", "-3", "", " 5", "abc", "2147483648"};
   static const char* const texts[] = {"'a'", "'b'", "'ab'", "'a b'", "'7'", "'b'"};
   static const char* const mixed[] = {"'a'", "'b'", "1", "07", "7", "0", "", "-1", "'z'"};
   int width = pick(1, 3);
-  int count = pick(0, pick(0, 1) ? 12 : 300);
-  int shape = pick(0, 3);
+  int shape = pick(0, 4);
+  int count = shape == 4 ? pick(200, 400) : pick(0, pick(0, 1) ? 12 : 300);
   std::vector<int> kind(static_cast<std::size_t>(width));
   for (int& k : kind) k = pick(0, 2);
   text_rows rows;
@@ -200,6 +201,9 @@ text_rows random_rows(std::mt19937& rng) {
       int k = kind[static_cast<std::size_t>(c)];
       if (shape == 0) {
         row.push_back(std::to_string(level));  // one chain of levels
+      } else if (shape == 4) {
+        std::string wide = std::to_string(pick(-5000, 5000));
+        row.push_back(k == 1 || (k == 2 && pick(0, 1)) ? "'" + wide + "'" : wide);
       } else if (k == 0) {
         row.push_back(numbers[pick(0, 10)]);
       } else if (k == 1) {
