@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace relcalc {
 
@@ -65,17 +66,35 @@ struct atom_steps {
   bool passing_listed = false;
 };
 
-// The head columns whose name is `name`, in order.
-std::vector<std::size_t> columns_named(const table& head, std::string_view name) {
-  std::vector<std::size_t> found;
-  for (std::size_t l = 0; l < head.columns.size(); ++l)
-    if (head.columns[l].name == name) found.push_back(l);
-  return found;
-}
+// The names a rule's terms are matched against, indexed once per rule: the
+// head columns of each name, and the conditions on each left side, in order.
+struct rule_names {
+  std::unordered_map<std::string_view, std::vector<std::size_t>> head_columns;
+  std::unordered_map<std::string_view, std::vector<const condition*>> conditions;
 
-atom_steps plan_atom(const table_store& store, const rule_plan& plan,
+  rule_names(const table& head, const rule_plan& plan) {
+    for (std::size_t l = 0; l < head.columns.size(); ++l)
+      head_columns[head.columns[l].name].push_back(l);
+    for (const condition& c : plan.conditions) conditions[c.left].push_back(&c);
+  }
+
+  // The head columns named `name`, in order.
+  const std::vector<std::size_t>& columns(std::string_view name) const { return find(head_columns, name); }
+  // The conditions whose left side is `name`, in order.
+  const std::vector<const condition*>& tests(std::string_view name) const { return find(conditions, name); }
+
+ private:
+  template <typename T>
+  static const std::vector<T>& find(const std::unordered_map<std::string_view, std::vector<T>>& map,
+                                    std::string_view name) {
+    static const std::vector<T> kNone;
+    auto found = map.find(name);
+    return found == map.end() ? kNone : found->second;
+  }
+};
+
+atom_steps plan_atom(const table_store& store, const rule_names& names,
                      const atom_plan& atom) {
-  const table& head = store[plan.head];
   atom_steps steps;
   steps.table = atom.table;
   if (atom.table != atom_plan::kNoTable) {
@@ -86,9 +105,8 @@ atom_steps plan_atom(const table_store& store, const rule_plan& plan,
     const std::string& term = atom.terms[k];
     if (!is_variable(term)) steps.constants.emplace_back(k, term);
     else
-      for (std::size_t l : columns_named(head, term)) steps.binds.emplace_back(k, l);
-    for (const condition& c : plan.conditions)
-      if (c.left == term) steps.filters.emplace_back(k, &c);
+      for (std::size_t l : names.columns(term)) steps.binds.emplace_back(k, l);
+    for (const condition* c : names.tests(term)) steps.filters.emplace_back(k, c);
   }
   return steps;
 }
@@ -295,14 +313,14 @@ void for_each_atom_relation(std::string_view rule,
 
 void enumerate_combinations(const table_store& store, const rule_plan& plan,
                             index_cache& indexes, row_store& out) {
+  const rule_names names(store[plan.head], plan);
   std::vector<atom_steps> atoms;
   for (const atom_plan& atom : plan.atoms) {
-    atoms.push_back(plan_atom(store, plan, atom));
+    atoms.push_back(plan_atom(store, names, atom));
     if (atoms.back().rows == 0) return;
   }
   std::vector<std::vector<std::size_t>> condition_columns;
-  for (const condition& c : plan.conditions)
-    condition_columns.push_back(columns_named(store[plan.head], c.left));
+  for (const condition& c : plan.conditions) condition_columns.push_back(names.columns(c.left));
 
   candidate cand;
   cand.values.resize(store[plan.head].columns.size());

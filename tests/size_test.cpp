@@ -152,6 +152,16 @@ std::vector<std::string> lines_of(relcalc::line_reader& reader) {
   return lines;
 }
 
+// A rule whose head and atom both have 10^5 terms: matching each term to its
+// head column must not cost the product of the two widths. (The literal model
+// takes that product, so the expected output is written out here.)
+TEST(Shape, RuleOf1e5Terms) {
+  const std::string columns = numbered("C", 100000), values = numbered("", 100000);
+  const std::string input = "w(" + columns + ")<-t(" + columns + ")\n\nt(" + columns + ")\n" +
+                            values + "\n";
+  EXPECT_EQ(relcalc::run_on_text(input), input + "\nw(" + columns + ")\n" + values + "\n");
+}
+
 // Reading a file block by block must cut the same lines as reading it whole
 // from memory, also where a line, or a CR LF pair, spans block boundaries.
 TEST(LineReader, FileAndMemoryCutTheSameLines) {
