@@ -17,19 +17,38 @@ bool is_quoted(std::string_view value) { return !value.empty() && value[0] == '\
 
 // The comparison keys of one column, by row number. A value's left key is
 // what it brings as the left side of a comparison: its text rank when it is
-// quoted, else its number. Invariant: text ranks order the column's values
-// byte-wise (equal bytes, equal rank).
+// quoted, else its number. Invariant: text ranks, where present, order the
+// column's values byte-wise (equal bytes, equal rank), and are present
+// whenever a value is quoted.
 struct column_keys {
   bool any_quoted = false;
   bool any_number = false;
   std::vector<std::int32_t> number;  // every value's numeric reading
-  std::vector<std::int32_t> rank;    // every value's text rank
+  std::vector<std::int32_t> rank;    // every value's text rank, or none
   std::vector<std::uint8_t> quoted;  // 1 where the value is quoted
 
   bool mixed() const { return any_quoted && any_number; }
   std::int32_t left(std::size_t r) const { return quoted[r] ? rank[r] : number[r]; }
 };
 
+// Gives every value of the column its text rank.
+void rank_texts(const row_store& rows, std::size_t column, column_keys& keys) {
+  const std::size_t n = rows.size();
+  std::vector<std::uint32_t> by_text(n);
+  std::iota(by_text.begin(), by_text.end(), 0u);
+  std::sort(by_text.begin(), by_text.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return rows[a][column] < rows[b][column];
+  });
+  keys.rank.resize(n);
+  std::int32_t rank = 0;
+  for (std::size_t t = 0; t < n; ++t) {
+    if (t > 0 && rows[by_text[t - 1]][column] != rows[by_text[t]][column]) ++rank;
+    keys.rank[by_text[t]] = rank;
+  }
+}
+
+// The keys of one column; text ranks only where a value is quoted, as only
+// quoted values compare as text.
 column_keys keys_of(const row_store& rows, std::size_t column) {
   const std::size_t n = rows.size();
   column_keys keys;
@@ -42,17 +61,7 @@ column_keys keys_of(const row_store& rows, std::size_t column) {
     keys.any_number |= keys.quoted[r] == 0;
     keys.number[r] = keys.quoted[r] ? 0 : read_number(v);
   }
-  std::vector<std::uint32_t> by_text(n);
-  std::iota(by_text.begin(), by_text.end(), 0u);
-  std::sort(by_text.begin(), by_text.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return rows[a][column] < rows[b][column];
-  });
-  keys.rank.resize(n);
-  std::int32_t rank = 0;
-  for (std::size_t t = 0; t < n; ++t) {
-    if (t > 0 && rows[by_text[t - 1]][column] != rows[by_text[t]][column]) ++rank;
-    keys.rank[by_text[t]] = rank;
-  }
+  if (keys.any_quoted) rank_texts(rows, column, keys);
   return keys;
 }
 
@@ -189,6 +198,8 @@ std::vector<std::size_t> exchange_order(const row_store& rows) {
     any_mixed |= columns.back().mixed();
   }
   if (!any_mixed && sort_chain(columns, order)) return order;
+  for (std::size_t c = 0; c < width; ++c)
+    if (columns[c].rank.empty()) rank_texts(rows, c, columns[c]);
   return simulate_exchanges(exchange_keys_of(columns, n));
 }
 
