@@ -7,7 +7,6 @@ namespace relcalc {
 
 namespace {
 
-constexpr std::size_t kNear = 4;    // positions tested exactly first
 constexpr std::size_t kChunk = 64;  // positions tested together on coarse keys
 constexpr std::size_t kLevels = 256;
 
@@ -45,9 +44,9 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
 // so that the search for the next row that is less-or-equal to the current
 // one tests a chunk of positions at once on one-byte coarse keys, and only
 // the positions that pass there on the real keys. Invariant: row_at_[p] is
-// the row at position p, at_identity_[p] its identity and
-// at_coarse_[k * stride_ + p] its coarse key in dimension k; the entries past
-// the last row are padding.
+// the row at position p, at_identity_[p] its identity, at_value_[p * d + k]
+// its key and at_coarse_[k * stride_ + p] its coarse key in dimension k; the
+// entries past the last row are padding.
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
@@ -55,6 +54,7 @@ class simulation {
     coarse_keys(keys, value_, bound_);
     at_coarse_.resize(d_ * stride_);
     at_identity_.resize(stride_);
+    at_value_.resize(d_ * n_);
     row_at_.resize(n_);
     for (std::size_t p = 0; p < n_; ++p) place(p, static_cast<std::uint32_t>(p));
     std::vector<std::uint8_t> seen(n_);
@@ -86,15 +86,17 @@ class simulation {
   void place(std::size_t p, std::uint32_t row) {
     row_at_[p] = row;
     at_identity_[p] = keys_.identity[row];
-    for (std::size_t k = 0; k < d_; ++k) at_coarse_[k * stride_ + p] = value_[row * d_ + k];
+    for (std::size_t k = 0; k < d_; ++k) {
+      at_coarse_[k * stride_ + p] = value_[row * d_ + k];
+      at_value_[p * d_ + k] = keys_.value[row * d_ + k];
+    }
   }
 
   // True when the row at position p is less-or-equal to `champion` on the
   // real keys and not identical to it.
   [[gnu::always_inline]] bool passes(std::size_t p, std::uint32_t champion) const {
-    std::uint32_t row = row_at_[p];
-    if (keys_.identity[row] == keys_.identity[champion]) return false;
-    const std::int32_t* v = &keys_.value[row * d_];
+    if (at_identity_[p] == keys_.identity[champion]) return false;
+    const std::int32_t* v = &at_value_[p * d_];
     const std::int32_t* limit = &keys_.bound[champion * d_];
     for (std::size_t k = 0; k < d_; ++k)
       if (v[k] > limit[k]) return false;
@@ -103,33 +105,44 @@ class simulation {
 
   // Marks in `ok` the positions p + t that pass on coarse keys, and, with
   // kSkipIdentical, hold no copy of identity `id`; padding positions may be
-  // marked. Returns whether any is.
+  // marked. Returns whether any is. The chunk is held in two vectors of 32
+  // bytes, which the compiler maps onto the machine's vector registers.
   template <bool kSkipIdentical>
   [[gnu::always_inline]] bool coarse_pass(std::size_t p, const std::uint8_t* limit,
                                           std::uint32_t id, std::uint8_t* ok) const {
-    for (std::size_t t = 0; t < kChunk; ++t) ok[t] = 1;
-    if (kSkipIdentical)
-      for (std::size_t t = 0; t < kChunk; ++t) ok[t] = at_identity_[p + t] != id;
+    using bytes = std::uint8_t __attribute__((vector_size(32)));
+    bytes low = {}, high = {};
+    low -= 1;
+    high -= 1;
+    if (kSkipIdentical) {
+      for (std::size_t t = 0; t < kChunk; ++t) ok[t] = at_identity_[p + t] != id ? 0xff : 0;
+      std::memcpy(&low, ok, 32);
+      std::memcpy(&high, ok + 32, 32);
+    }
     for (std::size_t k = 0; k < d_; ++k) {
       const std::uint8_t* v = &at_coarse_[k * stride_ + p];
+      bytes here_low, here_high;
+      std::memcpy(&here_low, v, 32);
+      std::memcpy(&here_high, v + 32, 32);
       const std::uint8_t lim = limit[k];
-      for (std::size_t t = 0; t < kChunk; ++t) ok[t] &= v[t] <= lim;
+      low &= reinterpret_cast<bytes>(here_low <= lim);
+      high &= reinterpret_cast<bytes>(here_high <= lim);
     }
-    std::uint8_t any = 0;
-    for (std::size_t t = 0; t < kChunk; ++t) any |= ok[t];
-    return any != 0;
+    bytes either = low | high;
+    std::uint64_t words[4];
+    std::memcpy(words, &either, sizeof words);
+    if ((words[0] | words[1] | words[2] | words[3]) == 0) return false;
+    std::memcpy(ok, &low, 32);
+    std::memcpy(ok + 32, &high, 32);
+    return true;
   }
 
   // The first position from `from` on whose row is less-or-equal to
-  // `champion` and not identical to it, or n. The first few positions are
-  // tested one by one, as a match often stands close. Copies of a champion
-  // that has them are skipped in the coarse pass already.
+  // `champion` and not identical to it, or n. Copies of a champion that has
+  // them are skipped in the coarse pass already.
   [[gnu::always_inline]] std::size_t find(std::size_t from, std::uint32_t champion) const {
-    std::size_t p = from;
-    for (std::size_t near = std::min(n_, from + kNear); p < near; ++p)
-      if (passes(p, champion)) return p;
-    if (shared_[keys_.identity[champion]]) return find_from<true>(p, champion);
-    return find_from<false>(p, champion);
+    if (shared_[keys_.identity[champion]]) return find_from<true>(from, champion);
+    return find_from<false>(from, champion);
   }
 
   // find from position p on, a chunk at a time.
@@ -144,7 +157,7 @@ class simulation {
       for (std::size_t w = 0; w < kChunk; w += 8) {
         std::uint64_t word;
         std::memcpy(&word, ok + w, sizeof word);
-        for (; word != 0; word &= word - 1) {
+        for (word &= 0x0101010101010101u; word != 0; word &= word - 1) {
           std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
           if (t < len && passes(p + t, champion)) return p + t;
         }
@@ -161,6 +174,7 @@ class simulation {
   std::vector<std::uint8_t> bound_;         // coarse bounds, row by row
   std::vector<std::uint8_t> at_coarse_;     // by dimension, then position; padded
   std::vector<std::uint32_t> at_identity_;  // by position; padded
+  std::vector<std::int32_t> at_value_;      // real keys by position, then dimension
   std::vector<std::uint32_t> row_at_;       // by position
   std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
 };
