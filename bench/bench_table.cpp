@@ -150,9 +150,9 @@ int main(int argc, char** argv) {
   double cap = argc > 4 ? std::atof(argv[4]) : 60;
   const workload workloads[] = {
       {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000},
-      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 4000},
+      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000},
       {"three-way join with W>50", three_way, 100000, 200},
-      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 1000000},
+      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},

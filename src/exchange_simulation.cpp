@@ -8,6 +8,7 @@ namespace relcalc {
 namespace {
 
 constexpr std::size_t kChunk = 64;  // positions tested together on coarse keys
+constexpr std::size_t kVector = 32;  // bytes the compiler keeps in one vector
 constexpr std::size_t kLevels = 256;
 
 // Coarse keys: per dimension, each key and bound replaced by its rank among
@@ -105,35 +106,36 @@ class simulation {
 
   // Marks in `ok` the positions p + t that pass on coarse keys, and, with
   // kSkipIdentical, hold no copy of identity `id`; padding positions may be
-  // marked. Returns whether any is. The chunk is held in two vectors of 32
+  // marked. Returns whether any is. The chunk is held in vectors of kVector
   // bytes, which the compiler maps onto the machine's vector registers.
   template <bool kSkipIdentical>
   [[gnu::always_inline]] bool coarse_pass(std::size_t p, const std::uint8_t* limit,
                                           std::uint32_t id, std::uint8_t* ok) const {
-    using bytes = std::uint8_t __attribute__((vector_size(32)));
-    bytes low = {}, high = {};
-    low -= 1;
-    high -= 1;
+    using bytes = std::uint8_t __attribute__((vector_size(kVector)));
+    constexpr std::size_t kParts = kChunk / kVector;
+    bytes part[kParts];
+    for (bytes& b : part) b = bytes{} - 1;
     if (kSkipIdentical) {
       for (std::size_t t = 0; t < kChunk; ++t) ok[t] = at_identity_[p + t] != id ? 0xff : 0;
-      std::memcpy(&low, ok, 32);
-      std::memcpy(&high, ok + 32, 32);
+      std::memcpy(part, ok, kChunk);
     }
     for (std::size_t k = 0; k < d_; ++k) {
       const std::uint8_t* v = &at_coarse_[k * stride_ + p];
-      bytes here_low, here_high;
-      std::memcpy(&here_low, v, 32);
-      std::memcpy(&here_high, v + 32, 32);
       const std::uint8_t lim = limit[k];
-      low &= reinterpret_cast<bytes>(here_low <= lim);
-      high &= reinterpret_cast<bytes>(here_high <= lim);
+      for (std::size_t q = 0; q < kParts; ++q) {
+        bytes here;
+        std::memcpy(&here, v + q * kVector, kVector);
+        part[q] &= reinterpret_cast<bytes>(here <= lim);
+      }
     }
-    bytes either = low | high;
-    std::uint64_t words[4];
+    bytes either = part[0];
+    for (std::size_t q = 1; q < kParts; ++q) either |= part[q];
+    std::uint64_t words[kVector / 8];
     std::memcpy(words, &either, sizeof words);
-    if ((words[0] | words[1] | words[2] | words[3]) == 0) return false;
-    std::memcpy(ok, &low, 32);
-    std::memcpy(ok + 32, &high, 32);
+    std::uint64_t any = 0;
+    for (std::uint64_t w : words) any |= w;
+    if (any == 0) return false;
+    std::memcpy(ok, part, kChunk);
     return true;
   }
 
