@@ -43,6 +43,12 @@ int Fail(const std::string& path, const char* reason) {
   return 1;
 }
 
+// Exit status of a run that printed to standard output: 1 if that failed.
+int Printed() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return Fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,12 +56,12 @@ int main(int argc, char** argv) {
     std::string only = argc == 2 ? argv[1] : "";
     if (only == "--help" || only == "-h") {
       Usage(stdout);
-      return 0;
+      return Printed();
     }
     if (only == "--version") {
       std::printf("relcalc %s\n\nWritten by the relcalc developers.\n",
                   RELCALC_VERSION);
-      return 0;
+      return Printed();
     }
     Usage(stderr);
     return 2;

@@ -44,4 +44,13 @@ check 0 is_version is_empty --version
 check 2 is_empty is_usage
 check 2 is_empty is_usage --bogus
 check 2 is_empty is_usage input.txt
+
+# Help or version text that cannot be written is an error, not a success.
+for option in --help --version; do
+  if "$relcalc" "$option" >/dev/full 2>"$dir/err"; then
+    echo "relcalc $option >/dev/full: exit status 0, expected 1"; status=1
+  elif ! grep -q '^relcalc: standard output: ' "$dir/err"; then
+    echo "relcalc $option >/dev/full: no message on standard error"; status=1
+  fi
+done
 exit $status
