@@ -17,9 +17,8 @@ bool is_quoted(std::string_view value) { return !value.empty() && value[0] == '\
 
 // The comparison keys of one column, by row number. A value's left key is
 // what it brings as the left side of a comparison: its text rank when it is
-// quoted, else its number. Invariant: text ranks, where present, order the
-// column's values byte-wise (equal bytes, equal rank), and are present
-// whenever a value is quoted.
+// quoted, else its number. Invariant: text ranks order the column's values
+// byte-wise (equal bytes, equal rank) and are present when a value is quoted.
 struct column_keys {
   bool any_quoted = false;
   bool any_number = false;
@@ -65,22 +64,45 @@ column_keys keys_of(const row_store& rows, std::size_t column) {
   return keys;
 }
 
+bool same_bytes(const row_view& a, const row_view& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
+
 // Numbers rows by their bytes: equal numbers exactly for identical rows.
-std::vector<std::uint32_t> identities(const std::vector<column_keys>& columns,
-                                      std::size_t n) {
-  auto text_less = [&](std::uint32_t a, std::uint32_t b) {
-    for (const column_keys& c : columns)
-      if (c.rank[a] != c.rank[b]) return c.rank[a] < c.rank[b];
-    return false;
-  };
-  std::vector<std::uint32_t> by_text(n);
-  std::iota(by_text.begin(), by_text.end(), 0u);
-  std::sort(by_text.begin(), by_text.end(), text_less);
+// Rows are grouped by a hash of their values; rows of one hash are told
+// apart by their bytes.
+std::vector<std::uint32_t> identities(const row_store& rows) {
+  const std::size_t n = rows.size();
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_hash(n);
+  std::hash<std::string_view> hasher;
+  for (std::size_t r = 0; r < n; ++r) {
+    std::uint64_t h = 0;
+    row_view row = rows[r];
+    for (std::size_t k = 0; k < row.size(); ++k) h = (h ^ hasher(row[k])) * 0x9e3779b97f4a7c15u + k;
+    by_hash[r] = {h, static_cast<std::uint32_t>(r)};
+  }
+  std::sort(by_hash.begin(), by_hash.end());
   std::vector<std::uint32_t> identity(n);
-  std::uint32_t id = 0;
-  for (std::size_t t = 0; t < n; ++t) {
-    if (t > 0 && text_less(by_text[t - 1], by_text[t])) ++id;
-    identity[by_text[t]] = id;
+  std::uint32_t next = 0;
+  for (std::size_t t = 0; t < n;) {
+    std::size_t end = t;
+    while (end < n && by_hash[end].first == by_hash[t].first) ++end;
+    for (std::size_t u = t; u < end; ++u) {
+      std::uint32_t row = by_hash[u].second;
+      identity[row] = next;
+      for (std::size_t v = t; v < u; ++v) {
+        std::uint32_t earlier = by_hash[v].second;
+        if (same_bytes(rows[row], rows[earlier])) {
+          identity[row] = identity[earlier];
+          break;
+        }
+      }
+      if (identity[row] == next) ++next;
+    }
+    t = end;
   }
   return identity;
 }
@@ -143,8 +165,9 @@ bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t
 // The keys that simulate_exchanges needs. A column holding one kind of value
 // is one dimension (its left keys); a mixed column is two, one per kind, where
 // a value of the other kind holds the least key and so never fails.
-exchange_keys exchange_keys_of(const std::vector<column_keys>& columns,
-                               std::size_t n) {
+exchange_keys exchange_keys_of(const row_store& rows,
+                               const std::vector<column_keys>& columns) {
+  const std::size_t n = rows.size();
   exchange_keys keys;
   for (const column_keys& c : columns) keys.dims += c.mixed() ? 2 : 1;
   keys.value.resize(keys.dims * n);
@@ -164,7 +187,7 @@ exchange_keys exchange_keys_of(const std::vector<column_keys>& columns,
       keys.bound[k++] = c.number[r];
     }
   }
-  keys.identity = identities(columns, n);
+  keys.identity = identities(rows);
   return keys;
 }
 
@@ -198,9 +221,7 @@ std::vector<std::size_t> exchange_order(const row_store& rows) {
     any_mixed |= columns.back().mixed();
   }
   if (!any_mixed && sort_chain(columns, order)) return order;
-  for (std::size_t c = 0; c < width; ++c)
-    if (columns[c].rank.empty()) rank_texts(rows, c, columns[c]);
-  return simulate_exchanges(exchange_keys_of(columns, n));
+  return simulate_exchanges(exchange_keys_of(rows, columns));
 }
 
 void order_rows(table& t) { t.rows.permute(exchange_order(t.rows)); }
