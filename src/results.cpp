@@ -131,6 +131,17 @@ void sort_one_column(const column_keys& column, std::vector<std::size_t>& order)
     order[t] = UINT32_MAX - static_cast<std::uint32_t>(words[t]);
 }
 
+// True when rows a and b are less-or-equal one way or the other: no column
+// puts a below b while another puts it above.
+bool comparable(const std::vector<column_keys>& columns, std::size_t a, std::size_t b) {
+  bool below = false, above = false;
+  for (const column_keys& c : columns) {
+    below |= c.left(a) < c.left(b);
+    above |= c.left(a) > c.left(b);
+  }
+  return !(below && above);
+}
+
 // When every column holds one kind of value, each column orders the rows by
 // one key, and the rows are totally preordered exactly when they form a chain:
 // sorted by their keys, no column ever decreases. The exchange ordering then
@@ -143,6 +154,8 @@ bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t
     sort_one_column(columns[0], order);
     return true;
   }
+  for (std::size_t r = 1; r < order.size(); ++r)
+    if (!comparable(columns, r - 1, r)) return false;
   auto key_less = [&](std::size_t a, std::size_t b) {
     for (const column_keys& c : columns)
       if (c.left(a) != c.left(b)) return c.left(a) < c.left(b);
