@@ -30,19 +30,31 @@ struct column_keys {
   std::int32_t left(std::size_t r) const { return quoted[r] ? rank[r] : number[r]; }
 };
 
-// Gives every value of the column its text rank.
+// The first eight bytes of a value as a number that orders like the bytes,
+// the missing ones of a shorter value counting as zero.
+std::uint64_t text_prefix(std::string_view value) {
+  std::uint64_t prefix = 0;
+  for (std::size_t k = 0; k < 8; ++k)
+    prefix = prefix << 8 | (k < value.size() ? static_cast<unsigned char>(value[k]) : 0u);
+  return prefix;
+}
+
+// Gives every value of the column its text rank. Values are sorted by their
+// first eight bytes, and by all their bytes only where those are equal.
 void rank_texts(const row_store& rows, std::size_t column, column_keys& keys) {
   const std::size_t n = rows.size();
-  std::vector<std::uint32_t> by_text(n);
-  std::iota(by_text.begin(), by_text.end(), 0u);
-  std::sort(by_text.begin(), by_text.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return rows[a][column] < rows[b][column];
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_text(n);
+  for (std::size_t r = 0; r < n; ++r)
+    by_text[r] = {text_prefix(rows[r][column]), static_cast<std::uint32_t>(r)};
+  std::sort(by_text.begin(), by_text.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return rows[a.second][column] < rows[b.second][column];
   });
   keys.rank.resize(n);
   std::int32_t rank = 0;
   for (std::size_t t = 0; t < n; ++t) {
-    if (t > 0 && rows[by_text[t - 1]][column] != rows[by_text[t]][column]) ++rank;
-    keys.rank[by_text[t]] = rank;
+    if (t > 0 && rows[by_text[t - 1].second][column] != rows[by_text[t].second][column]) ++rank;
+    keys.rank[by_text[t].second] = rank;
   }
 }
 
