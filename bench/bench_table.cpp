@@ -46,7 +46,8 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
   wait4(pid, &status, 0, &usage);
   measurement m;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (cap <= 0 || elapsed <= cap)) m.seconds = elapsed;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (cap <= 0 || elapsed <= cap))
+    m.seconds = elapsed;
   m.peak_bytes = usage.ru_maxrss * 1024;
   return m;
 }
@@ -73,14 +74,16 @@ void echo_heavy(std::ofstream& f, long n) {
 
 void self_join(std::ofstream& f, long n) {
   f << "gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n\npar(X,Y)\n";
-  for (long r = 0; r < n; ++r) f << "'n" << below(static_cast<int>(n)) << "','n" << below(static_cast<int>(n)) << "'\n";
+  for (long r = 0; r < n; ++r)
+    f << "'n" << below(static_cast<int>(n)) << "','n" << below(static_cast<int>(n)) << "'\n";
 }
 
 void three_way(std::ofstream& f, long n) {
   f << "r(X,Y,Z,W)<-e(X,Y),f(Y,Z),g(Z,W),W>50\n";
   for (const char* name : {"e", "f", "g"}) {
     f << "\n" << name << "(A,B)\n";
-    for (long r = 0; r < n; ++r) f << below(static_cast<int>(n)) << "," << below(static_cast<int>(n)) << "\n";
+    for (long r = 0; r < n; ++r)
+      f << below(static_cast<int>(n)) << "," << below(static_cast<int>(n)) << "\n";
   }
 }
 
@@ -95,8 +98,10 @@ generator one_column(int shape) {
     f << "o(X)<-t(X)\n\nt(X)\n";
     for (long r = 0; r < n; ++r) {
       long v = shape == 0 ? below(1 << 30) : shape == 1 ? r : shape == 2 ? n - r : below(10);
-      if (shape == 4) f << (below(2) ? "0" : "") << below(1000) << "\n";
-      else f << v << "\n";
+      if (shape == 4)
+        f << (below(2) ? "0" : "") << below(1000) << "\n";
+      else
+        f << v << "\n";
     }
   };
 }

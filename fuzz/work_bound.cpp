@@ -34,8 +34,8 @@ double work_bound(std::string_view input) {
 
   std::vector<table_size> sizes;
   for (const relcalc::table& t : store)
-    sizes.push_back({static_cast<double>(t.rows.size()),
-                     static_cast<double>(t.columns.size()), false});
+    sizes.push_back(
+        {static_cast<double>(t.rows.size()), static_cast<double>(t.columns.size()), false});
   double work = static_cast<double>(input.size());
   for (const std::string& rule : rules) {
     std::size_t arrow = rule.find('<');

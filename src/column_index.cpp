@@ -47,8 +47,7 @@ void column_index::update(const row_store& rows) {
   }
 }
 
-column_index::group column_index::find(const row_store& rows,
-                                       std::string_view value) const {
+column_index::group column_index::find(const row_store& rows, std::string_view value) const {
   if (slots_.empty()) return group();
   return slots_[slot_of(rows, value, std::hash<std::string_view>()(value))].rows;
 }

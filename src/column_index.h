@@ -45,8 +45,7 @@ class column_index {
     std::size_t last = kEnd;
   };
 
-  std::size_t slot_of(const row_store& rows, std::string_view value,
-                      std::size_t hash) const;
+  std::size_t slot_of(const row_store& rows, std::string_view value, std::size_t hash) const;
   void grow();
 
   std::size_t column_;

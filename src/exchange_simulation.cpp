@@ -7,7 +7,7 @@ namespace relcalc {
 
 namespace {
 
-constexpr std::size_t kChunk = 64;  // positions tested together on coarse keys
+constexpr std::size_t kChunk = 64;   // positions tested together on coarse keys
 constexpr std::size_t kVector = 32;  // bytes the compiler keeps in one vector
 constexpr std::size_t kLevels = 256;
 
@@ -31,7 +31,8 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     auto coarse = [&](std::int32_t key) {
-      auto rank = static_cast<std::uint64_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin());
+      auto rank =
+          static_cast<std::uint64_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin());
       return static_cast<std::uint8_t>(rank * kLevels / all.size());
     };
     for (std::size_t r = 0; r < n; ++r) {
@@ -65,8 +66,7 @@ class simulation {
 
   // Runs every pass; compiled once per instruction set, so that the searches
   // inlined here use the widest vectors the machine has.
-  __attribute__((target_clones("avx2", "default")))
-  std::vector<std::size_t> run() {
+  __attribute__((target_clones("avx2", "default"))) std::vector<std::size_t> run() {
     std::vector<std::size_t> order(n_);
     for (std::size_t p = 0; p < n_; ++p) order[p] = p;
     for (std::size_t i = 0; i + 1 < n_; ++i) {

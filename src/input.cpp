@@ -30,8 +30,8 @@ rule_list read_rules(line_reader& in, output_buffer& out) {
 }
 
 void read_tables(line_reader& in, output_buffer& out,
-                 const std::function<bool(std::string_view)>& keep_rows,
-                 table_store& store, name_index& index) {
+                 const std::function<bool(std::string_view)>& keep_rows, table_store& store,
+                 name_index& index) {
   std::string_view line;
   while (in.next(line)) {
     out.put('\n');

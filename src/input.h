@@ -24,8 +24,8 @@ rule_list read_rules(line_reader& in, output_buffer& out);
 // each table to `store` and registering its name. A table whose name
 // `keep_rows` rejects is stored without its rows, since nothing reads them.
 void read_tables(line_reader& in, output_buffer& out,
-                 const std::function<bool(std::string_view)>& keep_rows,
-                 table_store& store, name_index& index);
+                 const std::function<bool(std::string_view)>& keep_rows, table_store& store,
+                 name_index& index);
 
 // Splits a row line into its values: a value that begins with a quote runs to
 // the next quote, any other to the next comma.

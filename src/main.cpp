@@ -59,8 +59,7 @@ int main(int argc, char** argv) {
       return Printed();
     }
     if (only == "--version") {
-      std::printf("relcalc %s\n\nWritten by the relcalc developers.\n",
-                  RELCALC_VERSION);
+      std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
       return Printed();
     }
     Usage(stderr);

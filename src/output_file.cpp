@@ -52,8 +52,7 @@ std::string resolve_link(std::string path) {
     if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return path;
     std::string next(target, static_cast<std::size_t>(n));
     std::size_t slash = path.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos)
-      next.insert(0, path, 0, slash + 1);
+    if (next[0] != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
     path = std::move(next);
   }
   return path;

@@ -16,8 +16,8 @@ void run(line_reader& in, output_buffer& out) {
   table_store store;
   name_index index;
   read_tables(
-      in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); },
-      store, index);
+      in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); }, store,
+      index);
   index_cache indexes;
   for (const std::string& rule : rules) evaluate_rule(rule, store, index, indexes);
   write_results(store, out);

@@ -190,8 +190,7 @@ bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t
 // The keys that simulate_exchanges needs. A column holding one kind of value
 // is one dimension (its left keys); a mixed column is two, one per kind, where
 // a value of the other kind holds the least key and so never fails.
-exchange_keys exchange_keys_of(const row_store& rows,
-                               const std::vector<column_keys>& columns) {
+exchange_keys exchange_keys_of(const row_store& rows, const std::vector<column_keys>& columns) {
   const std::size_t n = rows.size();
   exchange_keys keys;
   for (const column_keys& c : columns) keys.dims += c.mixed() ? 2 : 1;

@@ -9,8 +9,7 @@ namespace relcalc {
 namespace {
 
 // The head and body of a rule line; false when the line holds no "<".
-bool split_rule(std::string_view rule, std::string_view& head,
-                std::string_view& body) {
+bool split_rule(std::string_view rule, std::string_view& head, std::string_view& body) {
   std::size_t arrow = rule.find('<');
   if (arrow == std::string_view::npos) return false;
   head = rule.substr(0, arrow);
@@ -22,8 +21,7 @@ bool is_atom(std::string_view item) { return !item.empty() && item.back() == ')'
 
 // The head table's index: the table the name index holds for the head's name,
 // or a new derived table with the head's columns.
-std::size_t find_or_create_head(std::string_view head_text, table_store& store,
-                                name_index& index) {
+std::size_t find_or_create_head(std::string_view head_text, table_store& store, name_index& index) {
   table head = get_table_header(head_text);
   auto found = index.find(head.name);
   if (found != index.end()) return found->second;
@@ -79,9 +77,13 @@ struct rule_names {
   }
 
   // The head columns named `name`, in order.
-  const std::vector<std::size_t>& columns(std::string_view name) const { return find(head_columns, name); }
+  const std::vector<std::size_t>& columns(std::string_view name) const {
+    return find(head_columns, name);
+  }
   // The conditions whose left side is `name`, in order.
-  const std::vector<const condition*>& tests(std::string_view name) const { return find(conditions, name); }
+  const std::vector<const condition*>& tests(std::string_view name) const {
+    return find(conditions, name);
+  }
 
  private:
   template <typename T>
@@ -93,8 +95,7 @@ struct rule_names {
   }
 };
 
-atom_steps plan_atom(const table_store& store, const rule_names& names,
-                     const atom_plan& atom) {
+atom_steps plan_atom(const table_store& store, const rule_names& names, const atom_plan& atom) {
   atom_steps steps;
   steps.table = atom.table;
   if (atom.table != atom_plan::kNoTable) {
@@ -103,7 +104,8 @@ atom_steps plan_atom(const table_store& store, const rule_names& names,
   }
   for (std::size_t k = 0; k < atom.terms.size(); ++k) {
     const std::string& term = atom.terms[k];
-    if (!is_variable(term)) steps.constants.emplace_back(k, term);
+    if (!is_variable(term))
+      steps.constants.emplace_back(k, term);
     else
       for (std::size_t l : names.columns(term)) steps.binds.emplace_back(k, l);
     for (const condition* c : names.tests(term)) steps.filters.emplace_back(k, c);
@@ -164,8 +166,10 @@ bool apply_conditions(const rule_plan& plan,
   for (std::size_t i = 0; i < plan.conditions.size(); ++i) {
     const condition& c = plan.conditions[i];
     for (std::size_t l : condition_columns[i]) {
-      if (cand.values[l].empty()) cand.bind(l, c.right);
-      else if (!condition_holds(c, cand.values[l])) return false;
+      if (cand.values[l].empty())
+        cand.bind(l, c.right);
+      else if (!condition_holds(c, cand.values[l]))
+        return false;
     }
   }
   return true;
@@ -177,7 +181,10 @@ class row_cursor {
  public:
   static constexpr std::size_t kDone = column_index::kEnd;
 
-  void over_range(std::size_t end) { *this = row_cursor(); end_ = end; }
+  void over_range(std::size_t end) {
+    *this = row_cursor();
+    end_ = end;
+  }
   void over_list(const std::vector<std::size_t>& list) {
     *this = row_cursor();
     list_ = &list;
@@ -311,8 +318,8 @@ void for_each_atom_relation(std::string_view rule,
     if (is_atom(item)) visit(get_table_header(item).name);
 }
 
-void enumerate_combinations(const table_store& store, const rule_plan& plan,
-                            index_cache& indexes, row_store& out) {
+void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
+                            row_store& out) {
   const rule_names names(store[plan.head], plan);
   std::vector<atom_steps> atoms;
   for (const atom_plan& atom : plan.atoms) {

@@ -22,7 +22,7 @@ struct condition {
   std::string left;
   char op = '=';
   std::string right;
-  bool right_is_text = false;    // right begins with a quote: compare as text
+  bool right_is_text = false;     // right begins with a quote: compare as text
   std::int32_t right_number = 0;  // right's numeric reading
 };
 
@@ -73,8 +73,8 @@ void for_each_atom_relation(std::string_view rule,
 // Appends to `out`, in enumeration order, every head row that `plan` accepts
 // over the rows its atoms' tables hold now, visiting only rows that can agree
 // with the values bound so far (found through `indexes`).
-void enumerate_combinations(const table_store& store, const rule_plan& plan,
-                            index_cache& indexes, row_store& out);
+void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
+                            row_store& out);
 
 // Evaluates one rule line: finds or creates its head's table and appends the
 // rows the rule derives. A line without "<" is no rule and changes nothing.

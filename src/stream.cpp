@@ -55,8 +55,7 @@ bool line_reader::next(std::string_view& line) {
   } else {
     const char* nl = nullptr;
     for (;;) {
-      nl = static_cast<const char*>(
-          std::memchr(buf_.data() + scanned_, '\n', end_ - scanned_));
+      nl = static_cast<const char*>(std::memchr(buf_.data() + scanned_, '\n', end_ - scanned_));
       if (nl != nullptr) break;
       scanned_ = end_;
       if (!fill()) break;

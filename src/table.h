@@ -25,8 +25,7 @@ struct rec_desc {
 // the store keeps unchanged for as long as nothing is appended to it.
 class row_view {
  public:
-  row_view(const char* text, const std::uint64_t* ends, std::uint64_t first,
-           std::size_t count)
+  row_view(const char* text, const std::uint64_t* ends, std::uint64_t first, std::size_t count)
       : text_(text), ends_(ends), first_(first), count_(count) {}
 
   // The number of values in the row.

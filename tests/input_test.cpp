@@ -85,7 +85,8 @@ TEST(ReadTables, RegistersTheLaterOfTwoTablesWithOneName) {
   read_rules(in, out);
   table_store store;
   name_index index;
-  read_tables(in, out, [](std::string_view) { return true; }, store, index);
+  read_tables(
+      in, out, [](std::string_view) { return true; }, store, index);
   ASSERT_EQ(store.size(), 2u);
   EXPECT_EQ(index.at("t"), 1u);
   EXPECT_EQ(store[0].rows[0][0], "1");

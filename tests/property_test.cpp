@@ -53,8 +53,8 @@ class input_maker {
 
   std::string value() {
     // Common values first: the index is skewed towards them.
-    static const char* const values[] = {"1", "'a'", "7", "2", "07", "'b'", "", "0",
-                                         "-1", "'7'", "abc", " 2", "10", "3"};
+    static const char* const values[] = {"1", "'a'", "7",   "2",   "07", "'b'", "",
+                                         "0", "-1",  "'7'", "abc", " 2", "10",  "3"};
     return values[std::min(pick(0, 13), pick(0, 13))];
   }
   std::string relation() {
@@ -185,7 +185,8 @@ text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& ord
 // distinct values with few ties.
 text_rows random_rows(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  static const char* const numbers[] = {"0", "1", "01", "2", "007", "7", "-3", "", " 5", "abc", "2147483648"};
+  static const char* const numbers[] = {"0",  "1", "01", "2",   "007",       "7",
+                                        "-3", "",  " 5", "abc", "2147483648"};
   static const char* const texts[] = {"'a'", "'b'", "'ab'", "'a b'", "'7'", "'b'"};
   static const char* const mixed[] = {"'a'", "'b'", "1", "07", "7", "0", "", "-1", "'z'"};
   int width = pick(1, 3);
@@ -241,9 +242,12 @@ TEST(PropertyTest, TotallyPreorderedRowsSortWithTiesReversed) {
     for (int r = 0; r < count; ++r) {
       int v = std::uniform_int_distribution<int>(0, 20)(rng);
       std::string text = std::to_string(v);
-      if (quoted) rows.push_back({text.insert(0, 1, '\'').append(1, '\'')});
-      else if (v == 7) rows.push_back({spellings[std::uniform_int_distribution<int>(0, 4)(rng)]});
-      else rows.push_back({std::to_string(v)});
+      if (quoted)
+        rows.push_back({text.insert(0, 1, '\'').append(1, '\'')});
+      else if (v == 7)
+        rows.push_back({spellings[std::uniform_int_distribution<int>(0, 4)(rng)]});
+      else
+        rows.push_back({std::to_string(v)});
     }
     text_rows expected = literal_exchange(rows);
     text_rows actual = apply_order(rows, relcalc::exchange_order(to_store(rows)));

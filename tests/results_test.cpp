@@ -26,12 +26,10 @@ TEST(Reccmp, ComparesEveryColumnByTheFirstRowsKind) {
     const char* b;
     bool less_or_equal;
   } cases[] = {
-      {"1,'y'", "2,'x'", false}, {"1,'w'", "2,'x'", true},
-      {"9", "10", true},         {"'9'", "'10'", false},
-      {"07", "7", true},         {"7", "07", true},
-      {"5", "'a'", false},       {"0", "'a'", true},
-      {"'a'", "&", false},       {"abc", "0", true},
-      {"'a'", "'a'", true},      {"'ab'", "'a'", false},
+      {"1,'y'", "2,'x'", false}, {"1,'w'", "2,'x'", true}, {"9", "10", true},
+      {"'9'", "'10'", false},    {"07", "7", true},        {"7", "07", true},
+      {"5", "'a'", false},       {"0", "'a'", true},       {"'a'", "&", false},
+      {"abc", "0", true},        {"'a'", "'a'", true},     {"'ab'", "'a'", false},
   };
   for (const auto& c : cases) {
     row_store rows = rows_of(std::string(c.a) + "\n" + c.b);

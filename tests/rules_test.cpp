@@ -39,8 +39,8 @@ TEST(SplitBody, SplitsAtCommasOutsideParentheses) {
 }
 
 TEST(OrderItems, SortsDescendingByBytes) {
-  std::vector<std::string_view> items = {"A>40", "par(X,Z)", "par(Z,Y)", " q(X)",
-                                         "'a'<X", "7<X", "person(N,A)", "\xff"};
+  std::vector<std::string_view> items = {"A>40",  "par(X,Z)", "par(Z,Y)",    " q(X)",
+                                         "'a'<X", "7<X",      "person(N,A)", "\xff"};
   order_items(items);
   EXPECT_EQ(dump_items(items), "\xff|person(N,A)|par(Z,Y)|par(X,Z)|A>40|7<X|'a'<X| q(X)");
 }
@@ -57,18 +57,10 @@ TEST(SplitCondition, PrefersLessThenGreaterThenEqual) {
     const char* item;
     const char* dump;
   } cases[] = {
-      {"A>40", "[A]>[40]"},
-      {"40<A", "[A]>[40]"},
-      {"X>=5", "[X]>[=5]"},
-      {"X<=5", "[X]<[=5]"},
-      {"a=b>c<d", "[a=b>c]<[d]"},
-      {"X=Y", "[Y]=[X]"},
-      {"X>Y", "[Y]<[X]"},
-      {"A >40", "[A ]>[40]"},
-      {"A> 40", "[A]>[ 40]"},
-      {"A=", "[A]=[]"},
-      {"=B", "[B]=[]"},
-      {"nothing", "none"},
+      {"A>40", "[A]>[40]"}, {"40<A", "[A]>[40]"},       {"X>=5", "[X]>[=5]"},
+      {"X<=5", "[X]<[=5]"}, {"a=b>c<d", "[a=b>c]<[d]"}, {"X=Y", "[Y]=[X]"},
+      {"X>Y", "[Y]<[X]"},   {"A >40", "[A ]>[40]"},     {"A> 40", "[A]>[ 40]"},
+      {"A=", "[A]=[]"},     {"=B", "[B]=[]"},           {"nothing", "none"},
       {"", "none"},
   };
   for (const auto& c : cases) EXPECT_EQ(dump_condition(c.item), c.dump) << c.item;

@@ -2,10 +2,9 @@
 // rows, many rules, deep parentheses, and odd bytes. Each must give the bytes
 // the literal model gives, in linear time and memory and without recursion.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,16 +55,16 @@ std::string wide_header() {
 }
 
 std::string wide_row() {
-  return "c(X,Y)<-t(X,Y)\n\nt(X,Y)\n" + repeat("'a, b',x,,", 100000) + "\n" +
-         repeat(",", 100000) + "\n" + repeat("'unclosed,", 3) + "\n";
+  return "c(X,Y)<-t(X,Y)\n\nt(X,Y)\n" + repeat("'a, b',x,,", 100000) + "\n" + repeat(",", 100000) +
+         "\n" + repeat("'unclosed,", 3) + "\n";
 }
 
 std::string deep_nesting() {
   const std::size_t depth = 100000;
   return "p(X)<-" + repeat("(", depth) + "t(X)" + repeat(")", depth) + ",t(X),X>1\n" +
-         "q(X)<-t(X)" + repeat(")", depth) + ",X=5," + repeat("(", depth) + "\n" +
-         "r(X)<-" + repeat("t(X,", depth) + repeat(")", depth) + "\n\n" +
-         repeat("(", depth) + "t(X)" + repeat(")", depth) + "\n1\n2\n\nt(X)\n1\n2\n";
+         "q(X)<-t(X)" + repeat(")", depth) + ",X=5," + repeat("(", depth) + "\n" + "r(X)<-" +
+         repeat("t(X,", depth) + repeat(")", depth) + "\n\n" + repeat("(", depth) + "t(X)" +
+         repeat(")", depth) + "\n1\n2\n\nt(X)\n1\n2\n";
 }
 
 std::string line_end_mixture() {
@@ -80,9 +79,7 @@ std::string odd_bytes() {
          "t\xe9(X)\n'\xff\0\xfe'\n'\x7f'\n'\x80\x02'\n\0\n\xc3\xa9,\0\n"s;
 }
 
-std::string no_final_line_feed() {
-  return "p(X)<-t(X)\n\nt(X)\n1\n'last row without a line feed'";
-}
+std::string no_final_line_feed() { return "p(X)<-t(X)\n\nt(X)\n1\n'last row without a line feed'"; }
 
 std::string rules_to_end_without_line_feed() { return "p(X)<-X=1\nq(Y)<-Y=2"; }
 
@@ -157,8 +154,8 @@ std::vector<std::string> lines_of(relcalc::line_reader& reader) {
 // takes that product, so the expected output is written out here.)
 TEST(Shape, RuleOf1e5Terms) {
   const std::string columns = numbered("C", 100000), values = numbered("", 100000);
-  const std::string input = "w(" + columns + ")<-t(" + columns + ")\n\nt(" + columns + ")\n" +
-                            values + "\n";
+  const std::string input =
+      "w(" + columns + ")<-t(" + columns + ")\n\nt(" + columns + ")\n" + values + "\n";
   EXPECT_EQ(relcalc::run_on_text(input), input + "\nw(" + columns + ")\n" + values + "\n");
 }
 
@@ -213,8 +210,8 @@ TEST(Binary, FiftyMegabyteLines) {
   std::string input = "c(V)<-t(V)\n" + rule + "\n\nt(V)\n" + value;
   std::string actual = run_binary(input);
   std::string().swap(input);
-  const std::string_view expected[] = {"c(V)<-t(V)\n", rule, "\n\nt(V)\n", value, "\n\nc(V)\n",
-                                       value, "\n\nk(X)\n", constant, "\n"};
+  const std::string_view expected[] = {
+      "c(V)<-t(V)\n", rule, "\n\nt(V)\n", value, "\n\nc(V)\n", value, "\n\nk(X)\n", constant, "\n"};
   std::size_t at = 0;
   for (std::string_view piece : expected) {
     ASSERT_TRUE(std::string_view(actual).substr(at, piece.size()) == piece) << "at byte " << at;
