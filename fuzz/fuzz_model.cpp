@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "literal_model.h"
-#include "relcalc.h"
+#include "run.h"
 #include "work_bound.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "relcalc.h"
+#include "run.h"
 #include "work_bound.h"
 
 namespace {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "input.h"
-#include "rules.h"
-#include "stream.h"
-#include "table.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "rule_syntax.h"
+#include "table_text.h"
 
 namespace relcalc_fuzz {
 

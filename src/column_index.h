@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table.h"
+#include "row_store.h"
 
 namespace relcalc {
 

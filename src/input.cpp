@@ -1,5 +1,7 @@
 #include "input.h"
 
+#include "table_text.h"
+
 namespace relcalc {
 
 namespace {

@@ -1,5 +1,6 @@
 // Reading the input file: the rule section, the table blocks, and the echo of
-// both that begins the output.
+// both that begins the output. This file's external interface is read_rules,
+// read_tables and split_row.
 #ifndef RELCALC_INPUT_H_
 #define RELCALC_INPUT_H_
 
@@ -8,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stream.h"
+#include "line_reader.h"
+#include "output_buffer.h"
 #include "table.h"
 
 namespace relcalc {

@@ -8,13 +8,14 @@
 #include <new>
 #include <string>
 
-#include "output_file.h"
-#include "relcalc.h"
-#include "stream.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "run.h"
+#include "run_files.h"
 
 namespace {
 
-void Usage(std::FILE* to) {
+void usage(std::FILE* to) {
   std::fputs(
       "Usage: relcalc INPUT OUTPUT\n"
       "  or:  relcalc OPTION\n"
@@ -38,15 +39,15 @@ void Usage(std::FILE* to) {
       to);
 }
 
-int Fail(const std::string& path, const char* reason) {
+int fail(const std::string& path, const char* reason) {
   std::fprintf(stderr, "relcalc: %s: %s\n", path.c_str(), reason);
   return 1;
 }
 
 // Exit status of a run that printed to standard output: 1 if that failed.
-int Printed() {
+int printed() {
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  return Fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+  return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace
@@ -55,36 +56,36 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::string only = argc == 2 ? argv[1] : "";
     if (only == "--help" || only == "-h") {
-      Usage(stdout);
-      return Printed();
+      usage(stdout);
+      return printed();
     }
     if (only == "--version") {
       std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
-      return Printed();
+      return printed();
     }
-    Usage(stderr);
+    usage(stderr);
     return 2;
   }
   const std::string input_path = argv[1];
   const std::string output_path = argv[2];
 
   int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return Fail(input_path, std::strerror(errno));
+  if (in_fd < 0) return fail(input_path, std::strerror(errno));
   if (relcalc::is_same_file(in_fd, output_path))
-    return Fail(output_path, "is the same file as the input");
+    return fail(output_path, "is the same file as the input");
 
   relcalc::output_file output;
-  if (!output.open(output_path)) return Fail(output_path, std::strerror(errno));
+  if (!output.open(output_path)) return fail(output_path, std::strerror(errno));
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
   try {
     relcalc::run(in, out);
   } catch (const std::bad_alloc&) {
-    return Fail(input_path, std::strerror(ENOMEM));
+    return fail(input_path, std::strerror(ENOMEM));
   }
-  if (in.error() != 0) return Fail(input_path, std::strerror(in.error()));
-  if (out.error() != 0) return Fail(output_path, std::strerror(out.error()));
-  if (!output.commit()) return Fail(output_path, std::strerror(errno));
+  if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
+  if (out.error() != 0) return fail(output_path, std::strerror(out.error()));
+  if (!output.commit()) return fail(output_path, std::strerror(errno));
   return 0;
 }

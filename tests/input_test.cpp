@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "relcalc.h"
+#include "run.h"
 
 namespace relcalc {
 namespace {

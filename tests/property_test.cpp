@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "literal_model.h"
-#include "relcalc.h"
-#include "results.h"
+#include "ordering.h"
+#include "run.h"
 #include "table.h"
+#include "values.h"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "line_reader.h"
 #include "literal_model.h"
-#include "relcalc.h"
-#include "stream.h"
+#include "output_buffer.h"
+#include "run.h"
 
 namespace {
 

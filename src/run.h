@@ -1,12 +1,14 @@
 // One whole run over an input, from the first input line to the last output
-// line.
-#ifndef RELCALC_RELCALC_H_
-#define RELCALC_RELCALC_H_
+// line: the echo, the rule phase and the derived tables. This file's external
+// interface is run and run_on_text.
+#ifndef RELCALC_RUN_H_
+#define RELCALC_RUN_H_
 
 #include <string>
 #include <string_view>
 
-#include "stream.h"
+#include "line_reader.h"
+#include "output_buffer.h"
 
 namespace relcalc {
 
@@ -19,4 +21,4 @@ std::string run_on_text(std::string_view input);
 
 }  // namespace relcalc
 
-#endif  // RELCALC_RELCALC_H_
+#endif  // RELCALC_RUN_H_

@@ -1,19 +1,20 @@
-#include "results.h"
+#include "ordering.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <utility>
 
 #include "exchange_simulation.h"
+#include "values.h"
 
 namespace relcalc {
 
 namespace {
-
-bool is_quoted(std::string_view value) { return !value.empty() && value[0] == '\''; }
 
 // The comparison keys of one column, by row number. A value's left key is
 // what it brings as the left side of a comparison: its text rank when it is
@@ -119,17 +120,6 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
   return identity;
 }
 
-// The exchange ordering step by step, for row stores whose rows differ in
-// length (never a derived table's).
-std::vector<std::size_t> literal_exchange_order(const row_store& rows) {
-  std::vector<std::size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  for (std::size_t i = 0; i < order.size(); ++i)
-    for (std::size_t j = i + 1; j < order.size(); ++j)
-      if (reccmp(rows[order[j]], rows[order[i]])) std::swap(order[i], order[j]);
-  return order;
-}
-
 // sort_chain for one column: a sort of 64-bit words, the key above the
 // complement of the row number, so that equal keys put later rows first.
 void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
@@ -162,7 +152,7 @@ bool comparable(const std::vector<column_keys>& columns, std::size_t a, std::siz
 // unsorted rest keeps their original order, and each pass takes out the last
 // of the least class. Returns false, leaving `order` alone, for no chain.
 bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t>& order) {
-  if (columns.size() == 1 && order.size() <= UINT32_MAX) {
+  if (columns.size() == 1) {
     sort_one_column(columns[0], order);
     return true;
   }
@@ -235,9 +225,11 @@ std::vector<std::size_t> exchange_order(const row_store& rows) {
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   if (n < 2) return order;
+  // Row numbers are held in 32 bits in the keys, the text ranks, the
+  // identities and the simulation.
+  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   const std::size_t width = rows[0].size();
-  for (std::size_t r = 1; r < n; ++r)
-    if (rows[r].size() != width) return literal_exchange_order(rows);
+  for (std::size_t r = 1; r < n; ++r) assert(rows[r].size() == width);
   std::vector<column_keys> columns;
   bool any_mixed = false;
   for (std::size_t c = 0; c < width; ++c) {
@@ -249,13 +241,5 @@ std::vector<std::size_t> exchange_order(const row_store& rows) {
 }
 
 void order_rows(table& t) { t.rows.permute(exchange_order(t.rows)); }
-
-void write_results(table_store& store, output_buffer& out) {
-  for (table& t : store) {
-    if (t.is_base) continue;
-    order_rows(t);
-    write_table(t, out);
-  }
-}
 
 }  // namespace relcalc

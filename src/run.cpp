@@ -1,10 +1,12 @@
-#include "relcalc.h"
+#include "run.h"
 
 #include <set>
 
+#include "evaluation.h"
+#include "index_cache.h"
 #include "input.h"
-#include "results.h"
-#include "rules.h"
+#include "rule_syntax.h"
+#include "table_text.h"
 
 namespace relcalc {
 

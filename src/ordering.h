@@ -1,12 +1,12 @@
-// Results: ordering each derived table's rows and writing the derived tables
-// after the echo.
-#ifndef RELCALC_RESULTS_H_
-#define RELCALC_RESULTS_H_
+// The order in which a derived table's rows are written: the exchange
+// ordering whose test is reccmp. This file's external interface is reccmp,
+// exchange_order and order_rows.
+#ifndef RELCALC_ORDERING_H_
+#define RELCALC_ORDERING_H_
 
 #include <cstddef>
 #include <vector>
 
-#include "stream.h"
 #include "table.h"
 
 namespace relcalc {
@@ -17,15 +17,14 @@ namespace relcalc {
 bool reccmp(const row_view& a, const row_view& b);
 
 // The order in which the exchange ordering leaves `rows`: position p of the
-// result holds the number of the row that ends at p.
+// result holds the number of the row that ends at p. Throws std::bad_alloc for
+// more rows than 32-bit row numbers can count.
+// REQUIRES: every row has the same number of values, as a derived table's do.
 std::vector<std::size_t> exchange_order(const row_store& rows);
 
 // Puts a table's rows in the exchange ordering's order.
 void order_rows(table& t);
 
-// Orders and writes every derived table of `store`, in store order.
-void write_results(table_store& store, output_buffer& out);
-
 }  // namespace relcalc
 
-#endif  // RELCALC_RESULTS_H_
+#endif  // RELCALC_ORDERING_H_

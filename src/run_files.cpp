@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

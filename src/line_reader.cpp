@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "line_reader.h"
 
 #include <unistd.h>
 
@@ -72,34 +72,6 @@ bool line_reader::next(std::string_view& line) {
   }
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return true;
-}
-
-output_buffer::output_buffer(int fd) : fd_(fd), target_(nullptr) {
-  pending_.reserve(kBlock + 4096);
-}
-
-output_buffer::output_buffer(std::string* target) : fd_(-1), target_(target) {}
-
-bool output_buffer::flush() {
-  if (target_ != nullptr) {
-    target_->append(pending_);
-    pending_.clear();
-    return true;
-  }
-  const char* p = pending_.data();
-  std::size_t left = error_ == 0 ? pending_.size() : 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  pending_.clear();
-  return error_ == 0;
 }
 
 }  // namespace relcalc

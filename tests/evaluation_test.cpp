@@ -1,92 +1,13 @@
-#include "rules.h"
+#include "evaluation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "relcalc.h"
+#include "run.h"
 
 namespace relcalc {
 namespace {
-
-// Joins items with "|" so that empty items and spaces show.
-std::string dump_items(const std::vector<std::string_view>& items) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += '|';
-    s += items[i];
-  }
-  return s;
-}
-
-TEST(SplitBody, SplitsAtCommasOutsideParentheses) {
-  struct {
-    const char* body;
-    const char* dump;
-  } cases[] = {
-      {"par(X,Y)", "par(X,Y)"},
-      {"person(N,A),A>40", "person(N,A)|A>40"},
-      {"p(a,b),N='a,b'", "p(a,b)|N='a|b'"},
-      {"a,", "a"},
-      {",a", "|a"},
-      {"a,,b", "a||b"},
-      {"", ""},
-      {"a, b", "a| b"},
-      {"x),y,(z,w)", "x),y,(z|w)"},
-      {"p((a,b),c),d", "p((a,b),c)|d"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(dump_items(split_body(c.body)), c.dump) << c.body;
-}
-
-TEST(OrderItems, SortsDescendingByBytes) {
-  std::vector<std::string_view> items = {"A>40",  "par(X,Z)", "par(Z,Y)",    " q(X)",
-                                         "'a'<X", "7<X",      "person(N,A)", "\xff"};
-  order_items(items);
-  EXPECT_EQ(dump_items(items), "\xff|person(N,A)|par(Z,Y)|par(X,Z)|A>40|7<X|'a'<X| q(X)");
-}
-
-// A split condition as left, operator, right.
-std::string dump_condition(std::string_view item) {
-  condition c;
-  if (!split_condition(item, c)) return "none";
-  return "[" + c.left + "]" + c.op + "[" + c.right + "]";
-}
-
-TEST(SplitCondition, PrefersLessThenGreaterThenEqual) {
-  struct {
-    const char* item;
-    const char* dump;
-  } cases[] = {
-      {"A>40", "[A]>[40]"}, {"40<A", "[A]>[40]"},       {"X>=5", "[X]>[=5]"},
-      {"X<=5", "[X]<[=5]"}, {"a=b>c<d", "[a=b>c]<[d]"}, {"X=Y", "[Y]=[X]"},
-      {"X>Y", "[Y]<[X]"},   {"A >40", "[A ]>[40]"},     {"A> 40", "[A]>[ 40]"},
-      {"A=", "[A]=[]"},     {"=B", "[B]=[]"},           {"nothing", "none"},
-      {"", "none"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(dump_condition(c.item), c.dump) << c.item;
-}
-
-TEST(ConditionHolds, ChoosesTheComparisonByTheConstant) {
-  struct {
-    const char* item;
-    const char* value;
-    bool holds;
-  } cases[] = {
-      {"X=7", "7", true},       {"X=7", "07", false},
-      {"X='x'", "x", false},    {"X>40", "70", true},
-      {"X>40", "'50'", false},  {"X>40", "40", false},
-      {"X<'c'", "'bob'", true}, {"X<'c'", "'cid'", false},
-      {"X>'c'", "'cid'", true}, {"X>=5", "1", true},
-      {"X>=5", "0", false},     {"X<=5", "-1", true},
-      {"X> 40", "41", true},    {"X< 'c'", "'bob'", false},
-      {"X<'b'", "\xff", false}, {"X>2147483648", "2147483647", false},
-  };
-  for (const auto& c : cases) {
-    condition cond;
-    ASSERT_TRUE(split_condition(c.item, cond));
-    EXPECT_EQ(condition_holds(cond, c.value), c.holds) << c.item << " on " << c.value;
-  }
-}
 
 // The part of a run's output after the echo of `input`, which must be
 // reproduced unchanged first.

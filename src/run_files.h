@@ -1,7 +1,8 @@
 // The run's files: the input opened for reading and the output written so
-// that a failed run leaves an existing output file as it was.
-#ifndef RELCALC_OUTPUT_FILE_H_
-#define RELCALC_OUTPUT_FILE_H_
+// that a failed run leaves an existing output file as it was. This file's
+// external interface is open_input, is_same_file and output_file.
+#ifndef RELCALC_RUN_FILES_H_
+#define RELCALC_RUN_FILES_H_
 
 #include <string>
 
@@ -46,4 +47,4 @@ class output_file {
 
 }  // namespace relcalc
 
-#endif  // RELCALC_OUTPUT_FILE_H_
+#endif  // RELCALC_RUN_FILES_H_

@@ -1,4 +1,4 @@
-#include "results.h"
+#include "ordering.h"
 
 #include <gtest/gtest.h>
 
@@ -69,22 +69,6 @@ TEST(OrderRows, FollowsTheExchangeOrdering) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ordered(c.rows), c.ordered) << c.rows;
-}
-
-TEST(WriteResults, WritesOnlyDerivedTablesInStoreOrder) {
-  table_store store(3);
-  store[0] = get_table_header("base(A)");
-  store[0].rows = rows_of("1");
-  store[1] = get_table_header("second(X)");
-  store[1].is_base = false;
-  store[1].rows = rows_of("2\n1");
-  store[2] = get_table_header("empty(Y)");
-  store[2].is_base = false;
-  std::string text;
-  output_buffer out(&text);
-  write_results(store, out);
-  out.flush();
-  EXPECT_EQ(text, "\nsecond(X)\n1\n2\n\nempty(Y)\n");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "table.h"
+#include "table_text.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
+#include <string_view>
 
 namespace relcalc {
 namespace {
@@ -57,49 +57,22 @@ TEST(WriteTable, WritesHeaderAndRowsWithoutSpaces) {
   EXPECT_EQ(text, "\nt(A,B)\n1,'x'\n2,\n\n");
 }
 
-TEST(ReadNumber, ReadsLikeAtoiAndSaturates) {
-  struct {
-    const char* text;
-    std::int32_t value;
-  } cases[] = {
-      {"40", 40},
-      {"07", 7},
-      {" \t\n42x", 42},
-      {"+5", 5},
-      {"-12", -12},
-      {"'50'", 0},
-      {"", 0},
-      {"-", 0},
-      {"abc", 0},
-      {"2147483647", INT_MAX},
-      {"2147483648", INT_MAX},
-      {"-2147483648", INT_MIN},
-      {"-2147483649", INT_MIN},
-      {"99999999999999999999999", INT_MAX},
-      {"- 5", 0},
-      {"=5", 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(read_number(c.text), c.value) << c.text;
-}
-
-TEST(RowStore, KeepsValuesAndReordersRows) {
-  row_store rows;
-  std::string_view a[] = {"a", "", "bc"};
-  std::string_view b[] = {"d"};
-  rows.append(a);
-  rows.append(b);
-  rows.end_row();
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0].size(), 3u);
-  EXPECT_EQ(rows[0][2], "bc");
-  EXPECT_EQ(rows[0].value_or_empty(7), "");
-  EXPECT_EQ(rows[2].size(), 0u);
-  std::size_t order[] = {2, 1, 0};
-  rows.permute(order);
-  EXPECT_EQ(rows[0].size(), 0u);
-  EXPECT_EQ(rows[1][0], "d");
-  EXPECT_EQ(rows[2][1], "");
-  EXPECT_EQ(rows[2][2], "bc");
+TEST(WriteResults, WritesOnlyDerivedTablesInStoreOrder) {
+  const std::string_view kOne[] = {"1"}, kTwo[] = {"2"};
+  table_store store(3);
+  store[0] = get_table_header("base(A)");
+  store[0].rows.append(kOne);
+  store[1] = get_table_header("second(X)");
+  store[1].is_base = false;
+  store[1].rows.append(kTwo);
+  store[1].rows.append(kOne);
+  store[2] = get_table_header("empty(Y)");
+  store[2].is_base = false;
+  std::string text;
+  output_buffer out(&text);
+  write_results(store, out);
+  out.flush();
+  EXPECT_EQ(text, "\nsecond(X)\n1\n2\n\nempty(Y)\n");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The combinations of rows that a planned rule visits, and the head rows it
+// accepts among them. This file's external interface is just
+// enumerate_combinations.
+#ifndef RELCALC_ENUMERATION_H_
+#define RELCALC_ENUMERATION_H_
+
+#include "index_cache.h"
+#include "row_store.h"
+#include "rule_plan.h"
+#include "table.h"
+
+namespace relcalc {
+
+// Appends to `out`, in enumeration order, every head row that `plan` accepts
+// over the rows its atoms' tables held when it was planned: the first atom is
+// the outermost loop and each table's rows are visited in stored order. Only
+// rows that can agree with the values bound so far are visited, found through
+// `indexes`; the rows skipped would all fail a test.
+void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
+                            row_store& out);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_ENUMERATION_H_

@@ -1,0 +1,15 @@
+#include "index_cache.h"
+
+#include <cassert>
+
+namespace relcalc {
+
+const column_index& index_cache::get(const table_store& store, std::size_t table,
+                                     std::size_t column) {
+  assert(table < store.size());
+  auto found = indexes_.try_emplace({table, column}, column).first;
+  found->second.update(store[table].rows);
+  return found->second;
+}
+
+}  // namespace relcalc

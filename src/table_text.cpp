@@ -1,0 +1,55 @@
+#include "table_text.h"
+
+#include "ordering.h"
+
+namespace relcalc {
+
+table get_table_header(std::string_view line) {
+  std::size_t close = line.rfind(')');
+  if (close != std::string_view::npos) line = line.substr(0, close);
+  table t;
+  t.is_base = true;
+  std::size_t open = line.find('(');
+  t.name = std::string(line.substr(0, open));
+  if (open == std::string_view::npos) return t;
+  std::size_t i = open + 1;
+  while (i < line.size()) {
+    rec_desc column;
+    while (i < line.size() && line[i] == ' ') ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != ',') ++i;
+    column.name = std::string(line.substr(start, i - start));
+    while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
+    t.columns.push_back(std::move(column));
+  }
+  return t;
+}
+
+void write_table(const table& t, output_buffer& out) {
+  out.put('\n');
+  out.write(t.name);
+  out.put('(');
+  for (std::size_t c = 0; c < t.columns.size(); ++c) {
+    if (c > 0) out.put(',');
+    out.write(t.columns[c].name);
+  }
+  out.write(")\n");
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    row_view row = t.rows[r];
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (k > 0) out.put(',');
+      out.write(row[k]);
+    }
+    out.put('\n');
+  }
+}
+
+void write_results(table_store& store, output_buffer& out) {
+  for (table& t : store) {
+    if (t.is_base) continue;
+    order_rows(t);
+    write_table(t, out);
+  }
+}
+
+}  // namespace relcalc

@@ -1,0 +1,26 @@
+// The text form of a table: the header-line reader, and the writer of one
+// table and of every derived table after the echo.
+#ifndef RELCALC_TABLE_TEXT_H_
+#define RELCALC_TABLE_TEXT_H_
+
+#include <string_view>
+
+#include "output_buffer.h"
+#include "table.h"
+
+namespace relcalc {
+
+// Reads a header line, name(col, col, ...), into a base table without rows.
+// Whatever follows the last ")" is ignored; without "(" the whole line is the
+// name and there are no columns.
+table get_table_header(std::string_view line);
+
+// Writes `t` as an empty line, its header line and one line per row.
+void write_table(const table& t, output_buffer& out);
+
+// Orders and writes every derived table of `store`, in store order.
+void write_results(table_store& store, output_buffer& out);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_TABLE_TEXT_H_
