@@ -1,6 +1,6 @@
 // The order in which a derived table's rows are written: the exchange
 // ordering whose test is reccmp. This file's external interface is reccmp,
-// exchange_order and order_rows.
+// and exchange_order.
 #ifndef RELCALC_ORDERING_H_
 #define RELCALC_ORDERING_H_
 
@@ -21,9 +21,6 @@ bool reccmp(const row_view& a, const row_view& b);
 // more rows than 32-bit row numbers can count.
 // REQUIRES: every row has the same number of values, as a derived table's do.
 std::vector<std::size_t> exchange_order(const row_store& rows);
-
-// Puts a table's rows in the exchange ordering's order.
-void order_rows(table& t);
 
 }  // namespace relcalc
 
