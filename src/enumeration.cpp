@@ -1,3 +1,6 @@
+// The odometer over a planned rule's atoms, each visit narrowed to the rows
+// that can agree with the values bound so far. This file's external
+// interface is just enumerate_combinations (enumeration.h).
 #include "enumeration.h"
 
 #include <cstddef>
