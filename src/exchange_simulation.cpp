@@ -1,3 +1,56 @@
+// The exchange ordering simulated exactly on integer keys. This file's
+// external interface is just simulate_exchanges; ordering.cpp builds the keys
+// and explains the ordering (its points 1 to 4 are assumed here).
+//
+// 1. What is simulated. Row a is less-or-equal to row b exactly when
+//    value(a, k) <= bound(b, k) in every dimension k (ordering.cpp, 4). Each
+//    pass i carries its champion forward (ordering.cpp, 2): find(j + 1,
+//    champion) gives the next position whose row is less-or-equal to the
+//    champion, the champion is placed there and the row found becomes the
+//    champion. Everything below makes find cheap without changing its
+//    answer. Pinned by PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+//
+// 2. Keys held by position. The rows' keys are copied into arrays indexed by
+//    position (at_value_, at_coarse_, at_identity_), so that a search reads
+//    memory in order. Cost: an exchange rewrites one position's keys
+//    (place), d + 2 words and d bytes.
+//
+// 3. Coarse keys. Per dimension, every value and bound is replaced by its
+//    rank among all the dimension's distinct values and bounds, scaled down
+//    to 256 levels (coarse_keys). The map never reverses two keys: x <= y
+//    gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
+//    champion's coarse bound in some dimension exceeds it on the real keys
+//    too, and skipping it is safe; a row that passes on coarse keys is
+//    tested again on the real ones (passes), so a position is found exactly
+//    when the real keys say so. With up to 256 distinct keys per dimension
+//    the coarse test is exact; beyond, rows of one level pass it and fail
+//    the real test. Cost: a sort per dimension at the start and one byte per
+//    position and dimension. Pinned by the wide-ranging shape of
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges (thousands of keys).
+//
+// 4. Identical rows. Every row is less-or-equal to itself, so identical rows
+//    (same bytes, same identity) pass each other and the literal ordering
+//    exchanges them. Such an exchange changes no byte at either position,
+//    and the champion it would bring has the same keys as the one held, so
+//    every later test of the pass gives the same answer: the output bytes
+//    are the same with the exchange skipped, and find skips it (passes
+//    refuses a row of the champion's identity). Identities are equal exactly
+//    for equal bytes: ordering.cpp groups rows by a hash and tells rows of
+//    one hash apart by their bytes, so a collision costs time, never a
+//    wrong answer. For a champion whose identity several rows share
+//    (shared_), the chunk test masks those rows out already, so long runs of
+//    copies cost no real-key tests; other champions skip the mask, as no
+//    other position can hold their identity.
+//
+// 5. Chunks. find tests 64 positions at once (coarse_pass): per dimension,
+//    the 64 coarse values against the champion's coarse bound, in vectors of
+//    32 bytes that the compiler maps onto the machine's vector registers,
+//    and the positions left standing one by one on the real keys. The
+//    arrays by position are padded by a chunk, so the last chunk of a pass
+//    reads no further than the padding; padding positions may pass the
+//    coarse test and are dropped by their position (t < len). run() is
+//    compiled once per instruction set (target_clones), the same code and
+//    the same answers with wider vectors where the machine has them.
 #include "exchange_simulation.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The exchange ordering of a table's rows, simulated exactly on integer
 // comparison keys, with filters that let the search for the next row that is
 // less than or equal to the current one skip whole stretches of positions.
+// This file's external interface is exchange_keys and simulate_exchanges.
 #ifndef RELCALC_EXCHANGE_SIMULATION_H_
 #define RELCALC_EXCHANGE_SIMULATION_H_
 

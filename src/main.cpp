@@ -1,5 +1,6 @@
 // relcalc: evaluates the rules of an input file over its tables and writes
-// the echo of the input followed by the derived tables.
+// the echo of the input followed by the derived tables. This file's external
+// interface is just main: relcalc's command line.
 #include <unistd.h>
 
 #include <cerrno>
