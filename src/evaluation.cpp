@@ -1,3 +1,6 @@
+// One rule of the rule phase, from its line to the rows appended to its
+// head's table. This file's external interface is just evaluate_rule
+// (evaluation.h).
 #include "evaluation.h"
 
 #include <utility>

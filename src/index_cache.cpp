@@ -1,3 +1,6 @@
+// The column indexes kept per table and column, built on first use and
+// brought up to date with the rows appended since. This file's external
+// interface is just index_cache (index_cache.h).
 #include "index_cache.h"
 
 #include <cassert>

@@ -1,3 +1,5 @@
+// Splitting a file descriptor's bytes or a text in memory into lines. This
+// file's external interface is just line_reader (line_reader.h).
 #include "line_reader.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// Appending a store's rows to another and putting its rows in a new order.
+// This file's external interface is just row_store (row_store.h).
 #include "row_store.h"
 
 #include <utility>

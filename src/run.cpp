@@ -1,3 +1,5 @@
+// One run's three phases in order: the echo, the rule phase and the derived
+// tables. This file's external interface is run and run_on_text (run.h).
 #include "run.h"
 
 #include <map>

@@ -1,3 +1,6 @@
+// Reading a header line, and writing a table and the derived tables in
+// their text form. This file's external interface is get_table_header,
+// write_table and write_results (table_text.h).
 #include "table_text.h"
 
 #include "ordering.h"

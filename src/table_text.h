@@ -1,5 +1,6 @@
 // The text form of a table: the header-line reader, and the writer of one
-// table and of every derived table after the echo.
+// table and of every derived table after the echo. This file's external
+// interface is get_table_header, write_table and write_results.
 #ifndef RELCALC_TABLE_TEXT_H_
 #define RELCALC_TABLE_TEXT_H_
 
