@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "search_kernel.h"
+
 namespace relcalc {
 
 // The comparison keys of n rows in `dims` dimensions. Invariant: row a is less
@@ -28,8 +30,10 @@ struct exchange_keys {
 // The order in which the exchange ordering leaves the rows: for i from the
 // first position to the last and every j after it, the rows at i and j are
 // exchanged when row j is less than or equal to row i. Exchanges of identical
-// rows are skipped, as they change nothing.
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys);
+// rows are skipped, as they change nothing. Every search goes through
+// `kernel`; all kernels give the same order.
+std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
+                                            const search_kernel& kernel = default_search_kernel());
 
 }  // namespace relcalc
 

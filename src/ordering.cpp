@@ -344,7 +344,7 @@ bool reccmp(const row_view& a, const row_view& b) {
   return true;
 }
 
-std::vector<std::size_t> exchange_order(const row_store& rows) {
+std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel) {
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -361,7 +361,7 @@ std::vector<std::size_t> exchange_order(const row_store& rows) {
     any_mixed |= columns.back().mixed();
   }
   if (!any_mixed && sort_chain(columns, order)) return order;
-  return simulate_exchanges(exchange_keys_of(rows, columns));
+  return simulate_exchanges(exchange_keys_of(rows, columns), kernel);
 }
 
 void order_rows(table& t) { t.rows.permute(exchange_order(t.rows)); }

@@ -1,7 +1,8 @@
 // Property tests: the evaluator against the literal model on random inputs,
 // and the fast exchange ordering against the model's on random row stores.
-// Both must agree byte for byte. RELCALC_PROPERTY_SEEDS sets the number of
-// seeds per test (default 300) for a longer run.
+// Both must agree byte for byte, the latter through every search kernel.
+// RELCALC_PROPERTY_SEEDS sets the number of seeds per test (default 300) for a
+// longer run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "literal_model.h"
 #include "ordering.h"
 #include "run.h"
+#include "search_kernel.h"
 #include "table.h"
 
 namespace {
@@ -204,14 +206,19 @@ text_rows random_rows(std::mt19937& rng) {
   return rows;
 }
 
+// Through every search kernel that this build contains and this machine runs,
+// not only the one the program picks.
 TEST(PropertyTest, ExchangeOrderMatchesLiteralExchanges) {
   std::mt19937 rng(12345);
   int seeds = seed_count() * 4;
   for (int seed = 0; seed < seeds; ++seed) {
     text_rows rows = random_rows(rng);
     text_rows expected = literal_exchange(rows);
-    text_rows actual = apply_order(rows, relcalc::exchange_order(to_store(rows)));
-    ASSERT_EQ(expected, actual) << "case " << seed;
+    relcalc::row_store store = to_store(rows);
+    for (const relcalc::search_kernel& kernel : relcalc::search_kernels()) {
+      text_rows actual = apply_order(rows, relcalc::exchange_order(store, kernel));
+      ASSERT_EQ(expected, actual) << "case " << seed << ", kernel " << kernel.name;
+    }
   }
 }
 
