@@ -3,6 +3,7 @@
 // interface is just main: relcalc's command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "cpu_count.h"
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
@@ -20,8 +22,10 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kHelp, kVersion };
+enum option_id { kParallel, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
+    {"parallel", '\0', relcalc::argument_kind::required, "N",
+     "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -87,8 +91,27 @@ int printed() {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
-// Runs the rules of `input_path` and writes the result to `output_path`.
-int run_files(const std::string& input_path, const std::string& output_path) {
+// The threads of --parallel: at most this many, however many are asked for.
+constexpr unsigned kMaxThreads = 256;
+// The threads by default: the usable processors, at most this many.
+constexpr unsigned kMaxDefaultThreads = 16;
+
+// Reads the N of --parallel=N: a positive decimal number; false otherwise.
+bool read_threads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return false;
+  // More than nine digits are over the maximum anyway.
+  if (text.size() - digits > 9)
+    threads = kMaxThreads;
+  else
+    threads = static_cast<unsigned>(std::min<unsigned long>(std::stoul(text), kMaxThreads));
+  return true;
+}
+
+// Runs the rules of `input_path` and writes the result to `output_path`,
+// ordering large tables on `threads` threads.
+int run_files(const std::string& input_path, const std::string& output_path, unsigned threads) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -107,7 +130,7 @@ int run_files(const std::string& input_path, const std::string& output_path) {
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
   try {
-    relcalc::run(in, out);
+    relcalc::run(in, out, threads);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
   }
@@ -125,8 +148,13 @@ int main(int argc, char** argv) {
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.
   std::span<const char* const> wanted = kRunOperands;
+  unsigned threads = 0;  // 0 until --parallel sets it
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
+      case kParallel:
+        if (!read_threads(options.argument(), threads))
+          return usage_error("invalid number of threads: '" + options.argument() + "'");
+        break;
       case kHelp:
         usage();
         return printed();
@@ -145,5 +173,6 @@ int main(int argc, char** argv) {
                        operands.back() + "'");
   if (operands.size() > wanted.size())
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
-  return run_files(operands[0], operands[1]);
+  if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
+  return run_files(operands[0], operands[1], threads);
 }

@@ -13,8 +13,9 @@
 namespace relcalc {
 
 // Reads and echoes the input, evaluates every rule in order, then writes the
-// derived tables. Stream errors are left in `in` and `out` for the caller.
-void run(line_reader& in, output_buffer& out);
+// derived tables, ordering large ones on up to `threads` threads. Stream
+// errors are left in `in` and `out` for the caller. REQUIRES: threads >= 1.
+void run(line_reader& in, output_buffer& out, unsigned threads = 1);
 
 // Runs over an input held in memory and returns the output's bytes.
 std::string run_on_text(std::string_view input);
