@@ -1,0 +1,259 @@
+// relcalc-import: converts a CSV or TSV file into one relcalc table block on
+// standard output, and reports on standard error every change that the
+// table text form forces on the data.
+#include <getopt.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+#include "import_names.h"
+#include "import_source.h"
+#include "import_table.h"
+#include "output_buffer.h"
+#include "run_files.h"
+
+namespace {
+
+constexpr const char* kProgram = "relcalc-import";
+
+void usage(std::FILE* to) {
+  std::fputs(
+      "Usage: relcalc-import [OPTION]... [FILE]\n"
+      "Convert the CSV file FILE into one relcalc table block on standard output:\n"
+      "an empty line, the header line NAME(col,...) and one row line per record.\n"
+      "With no FILE, or when FILE is -, read standard input.\n"
+      "\n"
+      "A column whose values are all 32-bit decimal integers is written as numbers,\n"
+      "any other column as quoted text. What the table text form cannot hold is\n"
+      "changed and reported on standard error: ' in text becomes \xE2\x80\x99, a line break\n"
+      "in a field a space.\n"
+      "\n"
+      "Options:\n"
+      "      --tsv             read tab-separated values (no quoting)\n"
+      "      --delimiter=C     CSV fields end at the character C instead of ','\n"
+      "      --header          the first record names the columns (the default)\n"
+      "      --no-header       the first record is data; the columns are c1, c2, ...\n"
+      "      --name=NAME       name the table NAME (default: FILE's base name\n"
+      "                        without extension, made a name that rules can use)\n"
+      "      --text=COLS       write the columns COLS as text\n"
+      "      --number=COLS     write the columns COLS as numbers; a value that is no\n"
+      "                        32-bit decimal integer there is an error\n"
+      "  -h, --help            display this help and exit\n"
+      "      --version         output version information and exit\n"
+      "\n"
+      "COLS is a comma-separated list of column names or positions from 1.\n"
+      "\n"
+      "Exit status:\n"
+      " 0  if OK, also when values were changed,\n"
+      " 1  if the input is malformed or cannot be read, or the output cannot be\n"
+      "    written; nothing is written then,\n"
+      " 2  if the command line is wrong.\n"
+      "\n"
+      "Full documentation: the manual page relcalc-import(1), and the section\n"
+      "\"Preparing data\" of the guide docs/language.md (installed in\n"
+      "share/doc/relcalc).\n",
+      to);
+}
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+               kProgram);
+  return 2;
+}
+
+int fail(const std::string& where, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, where.c_str(), reason.c_str());
+  return 1;
+}
+
+// Exit status of a run that printed to standard output: 1 if that failed.
+int printed() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+}
+
+enum option_id { kTsv = 256, kDelimiter, kHeader, kNoHeader, kName, kText, kNumber, kVersion };
+
+const option kOptions[] = {
+    {"tsv", no_argument, nullptr, kTsv},
+    {"delimiter", required_argument, nullptr, kDelimiter},
+    {"header", no_argument, nullptr, kHeader},
+    {"no-header", no_argument, nullptr, kNoHeader},
+    {"name", required_argument, nullptr, kName},
+    {"text", required_argument, nullptr, kText},
+    {"number", required_argument, nullptr, kNumber},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+const char* long_name(int id) {
+  for (const option* o = kOptions; o->name != nullptr; ++o)
+    if (o->val == id) return o->name;
+  return "";
+}
+
+// The message for an argument that getopt_long refused as an unknown or
+// ambiguous long option.
+std::string refused_long_option(std::string_view arg) {
+  std::string_view word = arg.substr(
+      2, arg.find('=') == std::string_view::npos ? std::string_view::npos : arg.find('=') - 2);
+  std::string matches;
+  int count = 0;
+  for (const option* o = kOptions; o->name != nullptr; ++o) {
+    if (std::string_view(o->name).starts_with(word)) {
+      matches += std::string(" '--") + o->name + "'";
+      ++count;
+    }
+  }
+  if (count > 1) return "option '" + std::string(arg) + "' is ambiguous; possibilities:" + matches;
+  return "unrecognized option '" + std::string(arg) + "'";
+}
+
+// Splits a COLS list at its commas into `into`; false if an item is empty.
+bool add_columns(const char* list, std::vector<std::string>& into) {
+  std::string_view rest(list);
+  for (;;) {
+    std::size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    if (item.empty()) return false;
+    into.emplace_back(item);
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+// What the command line asks for.
+struct command {
+  relcalc::csv_format format;
+  relcalc::import_request request;
+  bool name_given = false;
+  std::string path = "-";
+};
+
+// Parses the command line into `cmd`. Returns -1 to go on, or the exit
+// status to end with.
+int parse_command_line(int argc, char** argv, command& cmd) {
+  opterr = 0;
+  int id;
+  while ((id = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
+    switch (id) {
+      case kTsv:
+        cmd.format = relcalc::csv_format{'\t', false};
+        break;
+      case kDelimiter:
+        if (std::strlen(optarg) != 1 || *optarg == '"' || *optarg == '\n' || *optarg == '\r')
+          return usage_error(std::string("--delimiter takes one character other than '\"' and "
+                                         "line ends, not '") +
+                             optarg + "'");
+        cmd.format = relcalc::csv_format{*optarg, true};
+        break;
+      case kHeader:
+        cmd.request.header = true;
+        break;
+      case kNoHeader:
+        cmd.request.header = false;
+        break;
+      case kName:
+        if (!relcalc::is_table_name(optarg))
+          return usage_error(std::string("invalid table name '") + optarg +
+                             "': a name is a lower-case letter followed by lower-case "
+                             "letters, digits and '_'");
+        cmd.request.name = optarg;
+        cmd.name_given = true;
+        break;
+      case kText:
+      case kNumber:
+        if (!add_columns(optarg,
+                         id == kText ? cmd.request.text_columns : cmd.request.number_columns))
+          return usage_error(std::string("--") + long_name(id) + ": empty column in '" + optarg +
+                             "'");
+        break;
+      case 'h':
+        usage(stdout);
+        return printed();
+      case kVersion:
+        std::printf("relcalc-import %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
+        return printed();
+      case ':':
+        if (optopt < 256)
+          return usage_error(std::string("option requires an argument -- '") +
+                             static_cast<char>(optopt) + "'");
+        return usage_error(std::string("option '--") + long_name(optopt) +
+                           "' requires an argument");
+      default:
+        if (optopt >= 256)
+          return usage_error(std::string("option '--") + long_name(optopt) +
+                             "' doesn't allow an argument");
+        if (optopt != 0)
+          return usage_error(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
+        return usage_error(refused_long_option(argv[optind - 1]));
+    }
+  }
+  if (optind < argc) cmd.path = argv[optind++];
+  if (optind < argc) return usage_error(std::string("extra operand '") + argv[optind] + "'");
+  if (!cmd.name_given) cmd.request.name = relcalc::table_name_for_path(cmd.path);
+  return -1;
+}
+
+// Converts the input; returns the exit status.
+int convert(const command& cmd) {
+  const std::string shown = cmd.path == "-" ? "standard input" : cmd.path;
+  int in_fd = relcalc::open_input(cmd.path);
+  if (in_fd < 0) return fail(shown, std::strerror(errno));
+  if (relcalc::is_same_file(in_fd, "-"))
+    return fail(shown, "is the same file as standard output");
+  relcalc::import_source source;
+  if (int err = source.take(in_fd); err != 0)
+    return fail(source.copy_failed() ? "temporary copy of " + shown : shown, std::strerror(err));
+
+  relcalc::table_plan plan;
+  relcalc::import_error error;
+  {
+    relcalc::csv_reader in(source.fd(), cmd.format);
+    if (!relcalc::plan_table(in, cmd.request, plan, error)) {
+      if (error.command_line) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
+        return 2;
+      }
+      std::string where = shown;
+      if (error.line != 0) where += ":" + std::to_string(error.line);
+      return fail(where, error.message);
+    }
+  }
+  if (int err = source.rewind(); err != 0) return fail(shown, std::strerror(err));
+  relcalc::csv_reader in(source.fd(), cmd.format);
+  relcalc::output_buffer out(STDOUT_FILENO);
+  bool same = relcalc::write_table_block(in, plan, out);
+  out.flush();
+  if (in.read_error() != 0) return fail(shown, std::strerror(in.read_error()));
+  if (!same) return fail(shown, "changed while it was read");
+  if (out.error() != 0) return fail("standard output", std::strerror(out.error()));
+  for (std::size_t k = 0; k < relcalc::kChangeKinds; ++k) {
+    const relcalc::change_tally& tally = plan.changes[k];
+    if (tally.total == 0) continue;
+    std::fprintf(stderr, "%s: %s:%llu: %s\n", kProgram, shown.c_str(),
+                 static_cast<unsigned long long>(tally.first_line),
+                 relcalc::describe_change(static_cast<relcalc::change_kind>(k), tally).c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  command cmd;
+  if (int status = parse_command_line(argc, argv, cmd); status >= 0) return status;
+  try {
+    return convert(cmd);
+  } catch (const std::bad_alloc&) {
+    return fail(cmd.path == "-" ? "standard input" : cmd.path, std::strerror(ENOMEM));
+  }
+}
