@@ -1,7 +1,6 @@
 // relcalc-import: converts a CSV or TSV file into one relcalc table block on
 // standard output, and reports on standard error every change that the
 // table text form forces on the data.
-#include <getopt.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,14 +15,37 @@
 #include "import_names.h"
 #include "import_source.h"
 #include "import_table.h"
+#include "option_parser.h"
 #include "output_buffer.h"
 #include "run_files.h"
+#include "standard_streams.h"
 
 namespace {
 
 constexpr const char* kProgram = "relcalc-import";
 
-void usage(std::FILE* to) {
+// The options, in the order of option_id and of --help.
+enum option_id { kTsv, kDelimiter, kHeader, kNoHeader, kName, kText, kNumber, kHelp, kVersion };
+constexpr relcalc::option_spec kOptions[] = {
+    {"tsv", '\0', relcalc::argument_kind::none, nullptr, "read tab-separated values (no quoting)"},
+    {"delimiter", '\0', relcalc::argument_kind::required, "C",
+     "CSV fields end at the character C instead of ','"},
+    {"header", '\0', relcalc::argument_kind::none, nullptr,
+     "the first record names the columns (the default)"},
+    {"no-header", '\0', relcalc::argument_kind::none, nullptr,
+     "the first record is data; the columns are c1, c2, ..."},
+    {"name", '\0', relcalc::argument_kind::required, "NAME",
+     "name the table NAME (default: FILE's base name\nwithout extension, made a name that rules "
+     "can use)"},
+    {"text", '\0', relcalc::argument_kind::required, "COLS", "write the columns COLS as text"},
+    {"number", '\0', relcalc::argument_kind::required, "COLS",
+     "write the columns COLS as numbers; a value that\nis no 32-bit decimal integer there is an "
+     "error"},
+    {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
+    {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
+};
+
+void usage() {
   std::fputs(
       "Usage: relcalc-import [OPTION]... [FILE]\n"
       "Convert the CSV file FILE into one relcalc table block on standard output:\n"
@@ -35,18 +57,10 @@ void usage(std::FILE* to) {
       "changed and reported on standard error: ' in text becomes \xE2\x80\x99, a line break\n"
       "in a field a space.\n"
       "\n"
-      "Options:\n"
-      "      --tsv             read tab-separated values (no quoting)\n"
-      "      --delimiter=C     CSV fields end at the character C instead of ','\n"
-      "      --header          the first record names the columns (the default)\n"
-      "      --no-header       the first record is data; the columns are c1, c2, ...\n"
-      "      --name=NAME       name the table NAME (default: FILE's base name\n"
-      "                        without extension, made a name that rules can use)\n"
-      "      --text=COLS       write the columns COLS as text\n"
-      "      --number=COLS     write the columns COLS as numbers; a value that is no\n"
-      "                        32-bit decimal integer there is an error\n"
-      "  -h, --help            display this help and exit\n"
-      "      --version         output version information and exit\n"
+      "Options:\n",
+      stdout);
+  std::fputs(relcalc::option_help(kOptions).c_str(), stdout);
+  std::fputs(
       "\n"
       "COLS is a comma-separated list of column names or positions from 1.\n"
       "\n"
@@ -59,8 +73,11 @@ void usage(std::FILE* to) {
       "Full documentation: the manual page relcalc-import(1), and the section\n"
       "\"Preparing data\" of the guide docs/language.md (installed in\n"
       "share/doc/relcalc).\n",
-      to);
+      stdout);
 }
+
+// The standard streams that were closed when relcalc-import started.
+relcalc::standard_streams closed;
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
@@ -75,50 +92,13 @@ int fail(const std::string& where, const std::string& reason) {
 
 // Exit status of a run that printed to standard output: 1 if that failed.
 int printed() {
+  if (closed.output_closed) return fail("standard output", std::strerror(EBADF));
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
 }
 
-enum option_id { kTsv = 256, kDelimiter, kHeader, kNoHeader, kName, kText, kNumber, kVersion };
-
-const option kOptions[] = {
-    {"tsv", no_argument, nullptr, kTsv},
-    {"delimiter", required_argument, nullptr, kDelimiter},
-    {"header", no_argument, nullptr, kHeader},
-    {"no-header", no_argument, nullptr, kNoHeader},
-    {"name", required_argument, nullptr, kName},
-    {"text", required_argument, nullptr, kText},
-    {"number", required_argument, nullptr, kNumber},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
-};
-
-const char* long_name(int id) {
-  for (const option* o = kOptions; o->name != nullptr; ++o)
-    if (o->val == id) return o->name;
-  return "";
-}
-
-// The message for an argument that getopt_long refused as an unknown or
-// ambiguous long option.
-std::string refused_long_option(std::string_view arg) {
-  std::string_view word = arg.substr(
-      2, arg.find('=') == std::string_view::npos ? std::string_view::npos : arg.find('=') - 2);
-  std::string matches;
-  int count = 0;
-  for (const option* o = kOptions; o->name != nullptr; ++o) {
-    if (std::string_view(o->name).starts_with(word)) {
-      matches += std::string(" '--") + o->name + "'";
-      ++count;
-    }
-  }
-  if (count > 1) return "option '" + std::string(arg) + "' is ambiguous; possibilities:" + matches;
-  return "unrecognized option '" + std::string(arg) + "'";
-}
-
 // Splits a COLS list at its commas into `into`; false if an item is empty.
-bool add_columns(const char* list, std::vector<std::string>& into) {
+bool add_columns(const std::string& list, std::vector<std::string>& into) {
   std::string_view rest(list);
   for (;;) {
     std::size_t comma = rest.find(',');
@@ -134,82 +114,71 @@ bool add_columns(const char* list, std::vector<std::string>& into) {
 struct command {
   relcalc::csv_format format;
   relcalc::import_request request;
-  bool name_given = false;
   std::string path = "-";
 };
 
 // Parses the command line into `cmd`. Returns -1 to go on, or the exit
 // status to end with.
 int parse_command_line(int argc, char** argv, command& cmd) {
-  opterr = 0;
-  int id;
-  while ((id = getopt_long(argc, argv, ":h", kOptions, nullptr)) != -1) {
+  relcalc::option_parser options(kOptions, argc, argv);
+  bool name_given = false;
+  for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
+    const std::string& arg = options.argument();
     switch (id) {
       case kTsv:
         cmd.format = relcalc::csv_format{'\t', false};
         break;
       case kDelimiter:
-        if (std::strlen(optarg) != 1 || *optarg == '"' || *optarg == '\n' || *optarg == '\r')
-          return usage_error(std::string("--delimiter takes one character other than '\"' and "
-                                         "line ends, not '") +
-                             optarg + "'");
-        cmd.format = relcalc::csv_format{*optarg, true};
+        if (arg.size() != 1 || arg[0] == '"' || arg[0] == '\n' || arg[0] == '\r')
+          return usage_error(
+              "--delimiter takes one character other than '\"' and line ends, not '" + arg + "'");
+        cmd.format = relcalc::csv_format{arg[0], true};
         break;
       case kHeader:
-        cmd.request.header = true;
-        break;
       case kNoHeader:
-        cmd.request.header = false;
+        cmd.request.header = id == kHeader;
         break;
       case kName:
-        if (!relcalc::is_table_name(optarg))
-          return usage_error(std::string("invalid table name '") + optarg +
-                             "': a name is a lower-case letter followed by lower-case "
-                             "letters, digits and '_'");
-        cmd.request.name = optarg;
-        cmd.name_given = true;
+        if (!relcalc::is_table_name(arg))
+          return usage_error("invalid table name '" + arg +
+                             "': a name is a lower-case letter followed by lower-case letters, "
+                             "digits and '_'");
+        cmd.request.name = arg;
+        name_given = true;
         break;
       case kText:
       case kNumber:
-        if (!add_columns(optarg,
-                         id == kText ? cmd.request.text_columns : cmd.request.number_columns))
-          return usage_error(std::string("--") + long_name(id) + ": empty column in '" + optarg +
-                             "'");
+        if (!add_columns(arg, id == kText ? cmd.request.text_columns : cmd.request.number_columns))
+          return usage_error(std::string("--") + kOptions[id].long_name + ": empty column in '" +
+                             arg + "'");
         break;
-      case 'h':
-        usage(stdout);
+      case kHelp:
+        usage();
         return printed();
       case kVersion:
         std::printf("relcalc-import %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
         return printed();
-      case ':':
-        if (optopt < 256)
-          return usage_error(std::string("option requires an argument -- '") +
-                             static_cast<char>(optopt) + "'");
-        return usage_error(std::string("option '--") + long_name(optopt) +
-                           "' requires an argument");
       default:
-        if (optopt >= 256)
-          return usage_error(std::string("option '--") + long_name(optopt) +
-                             "' doesn't allow an argument");
-        if (optopt != 0)
-          return usage_error(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
-        return usage_error(refused_long_option(argv[optind - 1]));
+        return usage_error(options.error());
     }
   }
-  if (optind < argc) cmd.path = argv[optind++];
-  if (optind < argc) return usage_error(std::string("extra operand '") + argv[optind] + "'");
-  if (!cmd.name_given) cmd.request.name = relcalc::table_name_for_path(cmd.path);
+  const std::vector<std::string>& operands = options.operands();
+  if (operands.size() > 1) return usage_error("extra operand '" + operands[1] + "'");
+  if (!operands.empty()) cmd.path = operands[0];
+  if (!name_given) cmd.request.name = relcalc::table_name_for_path(cmd.path);
   return -1;
 }
 
 // Converts the input; returns the exit status.
 int convert(const command& cmd) {
   const std::string shown = cmd.path == "-" ? "standard input" : cmd.path;
+  // A closed standard stream is on /dev/null now; reading or writing that
+  // would pass for an empty input or a written block.
+  if (cmd.path == "-" && closed.input_closed) return fail(shown, std::strerror(EBADF));
+  if (closed.output_closed) return fail("standard output", std::strerror(EBADF));
   int in_fd = relcalc::open_input(cmd.path);
   if (in_fd < 0) return fail(shown, std::strerror(errno));
-  if (relcalc::is_same_file(in_fd, "-"))
-    return fail(shown, "is the same file as standard output");
+  if (relcalc::is_same_file(in_fd, "-")) return fail(shown, "is the same file as standard output");
   relcalc::import_source source;
   if (int err = source.take(in_fd); err != 0)
     return fail(source.copy_failed() ? "temporary copy of " + shown : shown, std::strerror(err));
@@ -224,7 +193,7 @@ int convert(const command& cmd) {
         return 2;
       }
       std::string where = shown;
-      if (error.line != 0) where += ":" + std::to_string(error.line);
+      if (error.line != 0) where.append(":").append(std::to_string(error.line));
       return fail(where, error.message);
     }
   }
@@ -249,6 +218,7 @@ int convert(const command& cmd) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!relcalc::reopen_closed_streams(closed)) return fail("/dev/null", std::strerror(errno));
   command cmd;
   if (int status = parse_command_line(argc, argv, cmd); status >= 0) return status;
   try {

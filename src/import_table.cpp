@@ -247,7 +247,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
 
 bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out) {
   assert(plan.kinds.size() == plan.header.columns.size());
-  write_table(plan.header, out);
+  write_table(plan.header, {}, out);
   const std::size_t width = plan.kinds.size();
   csv_record record;
   std::uint64_t rows = 0;

@@ -86,6 +86,14 @@ for args in --help "people.csv"; do
   fi
 done
 
+# A closed standard stream is an error, not an empty input or a written block.
+"$import" <&- >out 2>err
+[ $? = 1 ] && [ "$(cat err)" = "relcalc-import: standard input: Bad file descriptor" ] ||
+  { echo "FAIL: closed standard input: $(cat err)"; failed=1; }
+"$import" people.csv >&- 2>err
+[ $? = 1 ] && [ "$(cat err)" = "relcalc-import: standard output: Bad file descriptor" ] ||
+  { echo "FAIL: closed standard output: $(cat err)"; failed=1; }
+
 # The input as its own standard output is refused before it is read.
 cp people.csv same.csv
 "$import" same.csv >>same.csv 2>err
