@@ -8,6 +8,9 @@
 #include <new>
 #include <string>
 
+#include "diagnostics.h"
+#include "evaluation_checks.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
@@ -52,7 +55,48 @@ int printed() {
 
 }  // namespace
 
+// Diagnoses the input at `input_path`: with an output path, runs it as well;
+// without one, only checks it. Prints the findings on standard error.
+int diagnose(const std::string& input_path, const std::string* output_path) {
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_path, std::strerror(errno));
+  relcalc::diagnostics found;
+  relcalc::input_checker checker(found);
+  relcalc::line_reader in(in_fd);
+  try {
+    if (output_path == nullptr) {
+      for (std::string_view line; in.next(line);) checker.add_line(line);
+      if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
+      checker.finish();
+      std::fputs(found.format(input_path).c_str(), stderr);
+      return found.empty() ? 0 : 1;
+    }
+    if (relcalc::is_same_file(in_fd, *output_path))
+      return fail(*output_path, "is the same file as the input");
+    relcalc::output_file output;
+    if (!output.open(*output_path)) return fail(*output_path, std::strerror(errno));
+    relcalc::output_buffer out(output.fd());
+    in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    std::vector<relcalc::rule_report> reports;
+    relcalc::run(in, out, &reports);
+    if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
+    if (out.error() != 0) return fail(*output_path, std::strerror(out.error()));
+    if (!output.commit()) return fail(*output_path, std::strerror(errno));
+    checker.finish();
+    relcalc::check_evaluation(checker.rules(), reports, found);
+    std::fputs(found.format(input_path).c_str(), stderr);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return fail(input_path, std::strerror(ENOMEM));
+  }
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == "--check") return diagnose(argv[2], nullptr);
+  if (argc >= 4 && std::string(argv[1]) == "--warn") {
+    std::string output_path = argv[3];
+    return diagnose(argv[2], &output_path);
+  }
   if (argc < 3) {
     std::string only = argc == 2 ? argv[1] : "";
     if (only == "--help" || only == "-h") {

@@ -10,7 +10,7 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports) {
   rule_list rules = read_rules(in, out);
   std::set<std::string, std::less<>> readable;
   for (const std::string& rule : rules)
@@ -21,7 +21,9 @@ void run(line_reader& in, output_buffer& out) {
       in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); }, store,
       index);
   index_cache indexes;
-  for (const std::string& rule : rules) evaluate_rule(rule, store, index, indexes);
+  if (reports != nullptr) reports->assign(rules.size(), rule_report());
+  for (std::size_t i = 0; i < rules.size(); ++i)
+    evaluate_rule(rules[i], store, index, indexes, reports ? &(*reports)[i] : nullptr);
   write_results(store, out);
   out.flush();
 }
