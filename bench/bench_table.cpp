@@ -1,7 +1,8 @@
 // Generates large inputs and prints one table: relcalc's median time and peak
 // memory per workload, the literal model's time where it finishes within the
 // cap, and the ratio of the two. Usage: bench_table RELCALC RUN_MODEL WORKDIR
-// [CAP_SECONDS].
+// [CAP_SECONDS [WORKLOAD]]; with WORKLOAD, only the workloads whose name holds
+// it.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -129,6 +130,9 @@ struct workload {
   generator make;
   long size;        // relcalc's size
   long model_size;  // the size at which the model is compared (0: none)
+  // At relcalc's size, also run with RELCALC_KERNEL set to each of these, the
+  // first being the one the others are compared with.
+  std::vector<const char*> kernels = {};
 };
 
 std::string human(long bytes) {
@@ -148,11 +152,12 @@ std::string seconds(double s) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: bench_table RELCALC RUN_MODEL WORKDIR [CAP_SECONDS]\n");
+    std::fprintf(stderr, "usage: bench_table RELCALC RUN_MODEL WORKDIR [CAP_SECONDS [WORKLOAD]]\n");
     return 2;
   }
   std::string relcalc = argv[1], model = argv[2], dir = argv[3];
   double cap = argc > 4 ? std::atof(argv[4]) : 60;
+  const std::string only = argc > 5 ? argv[5] : "";
   const workload workloads[] = {
       {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000},
       {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000},
@@ -163,7 +168,7 @@ int main(int argc, char** argv) {
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
       {"order 1 column, 10 distinct", one_column(3), 1000000, 20000},
       {"order 1 column, 07/7 ties", one_column(4), 1000000, 20000},
-      {"order 2 columns, random", two_columns(0), 100000, 20000},
+      {"order 2 columns, random", two_columns(0), 100000, 20000, {"avx2", "portable"}},
       {"order 2 columns, sorted", two_columns(1), 100000, 20000},
       {"order 2 columns, reversed", two_columns(2), 100000, 20000},
       {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
@@ -172,6 +177,7 @@ int main(int argc, char** argv) {
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
+    if (std::string(w.name).find(only) == std::string::npos) continue;
     std::vector<long> sizes = {w.size};
     if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
     for (long n : sizes) {
@@ -206,6 +212,16 @@ int main(int argc, char** argv) {
                   human(ours.peak_bytes).c_str(),
                   static_cast<double>(ours.peak_bytes) / static_cast<double>(input_bytes),
                   model_text.c_str(), ratio.c_str());
+      double first_kernel = 0;
+      for (const char* kernel : n == w.size ? w.kernels : std::vector<const char*>{}) {
+        setenv("RELCALC_KERNEL", kernel, 1);
+        measurement m = median_of(3, {relcalc, in, out});
+        unsetenv("RELCALC_KERNEL");
+        if (first_kernel == 0) first_kernel = m.seconds;
+        std::printf("| %s, RELCALC_KERNEL=%s | %ld | %s | %s | %s | - | %s/%s %.2fx |\n", w.name,
+                    kernel, n, human(input_bytes).c_str(), seconds(m.seconds).c_str(),
+                    human(m.peak_bytes).c_str(), kernel, w.kernels[0], m.seconds / first_kernel);
+      }
       if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
         measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());
         std::printf("| `cat INPUT > OUTPUT` | %ld | %s | %s | %s | - | relcalc/cat %.1fx |\n", n,

@@ -1,3 +1,6 @@
+// The column index's open-addressing table: finding a value's group, adding
+// rows, and doubling the table as groups are added. This file's external
+// interface is just column_index (column_index.h).
 #include "column_index.h"
 
 #include <functional>

@@ -1,5 +1,9 @@
 // A hash index over one column of a row store: the rows grouped by the value
-// they hold in that column, each group in ascending row order.
+// they hold in that column, each group in ascending row order. The order
+// matters: the enumeration visits a group's rows in it, so a rule appends its
+// rows in the order a visit of every row would give, and the exchange
+// ordering of the derived rows depends on that order (ordering.cpp, 8).
+// This file's external interface is just column_index.
 #ifndef RELCALC_COLUMN_INDEX_H_
 #define RELCALC_COLUMN_INDEX_H_
 

@@ -1,3 +1,6 @@
+// Splitting a comparison item at its operator and testing a value against
+// it. This file's external interface is split_condition and condition_holds
+// (condition.h).
 #include "condition.h"
 
 #include <utility>

@@ -1,5 +1,6 @@
 // Comparison conditions: a body item split at its operator, and the test of a
-// value against it.
+// value against it. This file's external interface is condition,
+// split_condition and condition_holds.
 #ifndef RELCALC_CONDITION_H_
 #define RELCALC_CONDITION_H_
 

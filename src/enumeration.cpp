@@ -1,3 +1,6 @@
+// The odometer over a planned rule's atoms, each visit narrowed to the rows
+// that can agree with the values bound so far. This file's external
+// interface is just enumerate_combinations (enumeration.h).
 #include "enumeration.h"
 
 #include <cstddef>
@@ -103,7 +106,8 @@ bool apply_conditions(const rule_plan& plan, candidate& cand, empty_set_watch* w
 // The rows one visit of an atom runs through, in ascending order: one group of
 // a column index, a list of row numbers, or a range of rows. Ascending order
 // keeps the enumeration order, and with it the order of the appended rows, the
-// same as a visit of every row would give.
+// same as a visit of every row would give; the exchange ordering of the
+// derived rows depends on that order (ordering.cpp, 8).
 class row_cursor {
  public:
   static constexpr std::size_t kDone = column_index::kEnd;

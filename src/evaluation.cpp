@@ -1,3 +1,6 @@
+// One rule of the rule phase, from its line to the rows appended to its
+// head's table. This file's external interface is just evaluate_rule
+// (evaluation.h).
 #include "evaluation.h"
 
 #include <algorithm>
@@ -36,10 +39,11 @@ void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
   row_store produced;
   std::vector<std::size_t> empty_set;
   enumerate_combinations(store, plan, indexes, produced, report ? &empty_set : nullptr);
-  store[head].rows.append_all(produced);
+  std::size_t rows = produced.size();
+  store[head].rows.append_all(std::move(produced));
   if (report == nullptr) return;
   report->is_rule = true;
-  report->rows = produced.size();
+  report->rows = rows;
   std::size_t body_at = static_cast<std::size_t>(body.data() - rule.data());
   for (std::size_t i = 0; i < empty_set.size(); ++i) {
     const condition& c = plan.conditions[i];

@@ -1,14 +1,71 @@
+// The exchange ordering simulated exactly on integer keys. This file's
+// external interface is just simulate_exchanges; ordering.cpp builds the keys
+// and explains the ordering (its points 1 to 4 are assumed here).
+//
+// 1. What is simulated. Row a is less-or-equal to row b exactly when
+//    value(a, k) <= bound(b, k) in every dimension k (ordering.cpp, 4). Each
+//    pass i carries its champion forward (ordering.cpp, 2): find(j + 1,
+//    champion) gives the next position whose row is less-or-equal to the
+//    champion, the champion is placed there and the row found becomes the
+//    champion. Everything below makes find cheap without changing its
+//    answer. Pinned by SimulateExchanges.FollowsTheExchangesOnHandMadeKeys
+//    and PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+//
+// 2. Keys held by position. The rows' keys are copied into arrays indexed by
+//    position (at_value_, at_coarse_, at_identity_), so that a search reads
+//    memory in order. Cost: an exchange rewrites one position's keys
+//    (place), d + 2 words and d bytes.
+//
+// 3. Coarse keys. Per dimension, every value and bound is replaced by its
+//    rank among all the dimension's distinct values and bounds, scaled down
+//    to 256 levels (coarse_keys). The map never reverses two keys: x <= y
+//    gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
+//    champion's coarse bound in some dimension exceeds it on the real keys
+//    too, and skipping it is safe; a row that passes on coarse keys is
+//    tested again on the real ones (passes), so a position is found exactly
+//    when the real keys say so. With up to 256 distinct keys per dimension
+//    the coarse test is exact; beyond, rows of one level pass it and fail
+//    the real test. Cost: a sort per dimension at the start and one byte per
+//    position and dimension. Pinned by
+//    SimulateExchanges.MatchesTheExchangesOnRandomKeys (key ranges within and
+//    far beyond 256 levels) and the wide-ranging shape of
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+//
+// 4. Identical rows. Every row is less-or-equal to itself, so identical rows
+//    (same bytes, same identity) pass each other and the literal ordering
+//    exchanges them. Such an exchange changes no byte at either position,
+//    and the champion it would bring has the same keys as the one held, so
+//    every later test of the pass gives the same answer: the output bytes
+//    are the same with the exchange skipped, and find skips it (passes
+//    refuses a row of the champion's identity). Identities are equal exactly
+//    for equal bytes: ordering.cpp groups rows by a hash and tells rows of
+//    one hash apart by their bytes, so a collision costs time, never a
+//    wrong answer. For a champion whose identity several rows share
+//    (shared_), the chunk test masks those rows out already, so long runs of
+//    copies cost no real-key tests; other champions skip the mask, as no
+//    other position can hold their identity. Pinned by "copies are not
+//    exchanged with each other" in
+//    SimulateExchanges.FollowsTheExchangesOnHandMadeKeys, and by the copies in
+//    ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
+//
+// 5. Chunks. The search itself is a search kernel's (search_kernel.cpp): it
+//    tests a chunk of positions at once on the coarse keys and the positions
+//    left standing one by one on the real keys. The arrays by position are
+//    padded by kSearchPadding entries, so the last chunk of a pass reads no
+//    further than the padding; padding positions may pass the coarse test and
+//    are dropped by their position. Every kernel gives the same answers, so
+//    which one runs changes no byte. Pinned by
+//    SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
+//    kernel.
 #include "exchange_simulation.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace relcalc {
 
 namespace {
 
-constexpr std::size_t kChunk = 64;   // positions tested together on coarse keys
-constexpr std::size_t kVector = 32;  // bytes the compiler keeps in one vector
 constexpr std::size_t kLevels = 256;
 
 // Coarse keys: per dimension, each key and bound replaced by its rank among
@@ -42,17 +99,17 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
   }
 }
 
-// The exchange ordering over keys held by position, dimension by dimension,
-// so that the search for the next row that is less-or-equal to the current
-// one tests a chunk of positions at once on one-byte coarse keys, and only
-// the positions that pass there on the real keys. Invariant: row_at_[p] is
-// the row at position p, at_identity_[p] its identity, at_value_[p * d + k]
-// its key and at_coarse_[k * stride_ + p] its coarse key in dimension k; the
-// entries past the last row are padding.
+// The exchange ordering over keys held by position, in the layout that the
+// search kernels scan: coarse keys dimension by dimension, so that the search
+// for the next row that is less-or-equal to the current one tests a chunk of
+// positions at once on one-byte keys. Invariant: row_at_[p] is the row at
+// position p, at_identity_[p] its identity, at_value_[p * d + k] its key and
+// at_coarse_[k * stride_ + p] its coarse key in dimension k; the entries past
+// the last row are padding.
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
-      : keys_(keys), d_(keys.dims), n_(keys.rows()), stride_(n_ + kChunk) {
+      : keys_(keys), d_(keys.dims), n_(keys.rows()), stride_(n_ + kSearchPadding) {
     coarse_keys(keys, value_, bound_);
     at_coarse_.resize(d_ * stride_);
     at_identity_.resize(stride_);
@@ -64,9 +121,16 @@ class simulation {
     for (std::uint32_t id : keys_.identity) (seen[id] ? shared_[id] : seen[id]) = 1;
   }
 
-  // Runs every pass; compiled once per instruction set, so that the searches
-  // inlined here use the widest vectors the machine has.
-  __attribute__((target_clones("avx2", "default"))) std::vector<std::size_t> run() {
+  // Runs every pass, each search through `kernel`.
+  std::vector<std::size_t> run(const search_kernel& kernel) {
+    const search_positions at{
+        d_, n_, stride_, at_coarse_.data(), at_identity_.data(), at_value_.data()};
+    auto find = [&](std::size_t from, std::uint32_t champion) {
+      const std::uint32_t id = keys_.identity[champion];
+      const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
+                               shared_[id] != 0};
+      return kernel.find(at, query, from, n_);
+    };
     std::vector<std::size_t> order(n_);
     for (std::size_t p = 0; p < n_; ++p) order[p] = p;
     for (std::size_t i = 0; i + 1 < n_; ++i) {
@@ -93,81 +157,6 @@ class simulation {
     }
   }
 
-  // True when the row at position p is less-or-equal to `champion` on the
-  // real keys and not identical to it.
-  [[gnu::always_inline]] bool passes(std::size_t p, std::uint32_t champion) const {
-    if (at_identity_[p] == keys_.identity[champion]) return false;
-    const std::int32_t* v = &at_value_[p * d_];
-    const std::int32_t* limit = &keys_.bound[champion * d_];
-    for (std::size_t k = 0; k < d_; ++k)
-      if (v[k] > limit[k]) return false;
-    return true;
-  }
-
-  // Marks in `ok` the positions p + t that pass on coarse keys, and, with
-  // kSkipIdentical, hold no copy of identity `id`; padding positions may be
-  // marked. Returns whether any is. The chunk is held in vectors of kVector
-  // bytes, which the compiler maps onto the machine's vector registers.
-  template <bool kSkipIdentical>
-  [[gnu::always_inline]] bool coarse_pass(std::size_t p, const std::uint8_t* limit,
-                                          std::uint32_t id, std::uint8_t* ok) const {
-    using bytes = std::uint8_t __attribute__((vector_size(kVector)));
-    constexpr std::size_t kParts = kChunk / kVector;
-    bytes part[kParts];
-    for (bytes& b : part) b = bytes{} - 1;
-    if (kSkipIdentical) {
-      for (std::size_t t = 0; t < kChunk; ++t) ok[t] = at_identity_[p + t] != id ? 0xff : 0;
-      std::memcpy(part, ok, kChunk);
-    }
-    for (std::size_t k = 0; k < d_; ++k) {
-      const std::uint8_t* v = &at_coarse_[k * stride_ + p];
-      const std::uint8_t lim = limit[k];
-      for (std::size_t q = 0; q < kParts; ++q) {
-        bytes here;
-        std::memcpy(&here, v + q * kVector, kVector);
-        part[q] &= reinterpret_cast<bytes>(here <= lim);
-      }
-    }
-    bytes either = part[0];
-    for (std::size_t q = 1; q < kParts; ++q) either |= part[q];
-    std::uint64_t words[kVector / 8];
-    std::memcpy(words, &either, sizeof words);
-    std::uint64_t any = 0;
-    for (std::uint64_t w : words) any |= w;
-    if (any == 0) return false;
-    std::memcpy(ok, part, kChunk);
-    return true;
-  }
-
-  // The first position from `from` on whose row is less-or-equal to
-  // `champion` and not identical to it, or n. Copies of a champion that has
-  // them are skipped in the coarse pass already.
-  [[gnu::always_inline]] std::size_t find(std::size_t from, std::uint32_t champion) const {
-    if (shared_[keys_.identity[champion]]) return find_from<true>(from, champion);
-    return find_from<false>(from, champion);
-  }
-
-  // find from position p on, a chunk at a time.
-  template <bool kSkipIdentical>
-  [[gnu::always_inline]] std::size_t find_from(std::size_t p, std::uint32_t champion) const {
-    const std::uint8_t* limit = &bound_[champion * d_];
-    const std::uint32_t id = keys_.identity[champion];
-    std::uint8_t ok[kChunk];
-    for (; p < n_; p += kChunk) {
-      if (!coarse_pass<kSkipIdentical>(p, limit, id, ok)) continue;
-      std::size_t len = std::min(kChunk, n_ - p);
-      for (std::size_t w = 0; w < kChunk; w += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, ok + w, sizeof word);
-        for (word &= 0x0101010101010101u; word != 0; word &= word - 1) {
-          std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
-          if (t < len && passes(p + t, champion)) return p + t;
-        }
-      }
-    }
-    return n_;
-  }
-
   const exchange_keys& keys_;
   const std::size_t d_;
   const std::size_t n_;
@@ -183,8 +172,9 @@ class simulation {
 
 }  // namespace
 
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys) {
-  return simulation(keys).run();
+std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
+                                            const search_kernel& kernel) {
+  return simulation(keys).run(kernel);
 }
 
 }  // namespace relcalc

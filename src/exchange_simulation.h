@@ -1,12 +1,15 @@
 // The exchange ordering of a table's rows, simulated exactly on integer
 // comparison keys, with filters that let the search for the next row that is
 // less than or equal to the current one skip whole stretches of positions.
+// This file's external interface is exchange_keys and simulate_exchanges.
 #ifndef RELCALC_EXCHANGE_SIMULATION_H_
 #define RELCALC_EXCHANGE_SIMULATION_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "search_kernel.h"
 
 namespace relcalc {
 
@@ -27,8 +30,10 @@ struct exchange_keys {
 // The order in which the exchange ordering leaves the rows: for i from the
 // first position to the last and every j after it, the rows at i and j are
 // exchanged when row j is less than or equal to row i. Exchanges of identical
-// rows are skipped, as they change nothing.
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys);
+// rows are skipped, as they change nothing. Every search goes through
+// `kernel`; all kernels give the same order.
+std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
+                                            const search_kernel& kernel = default_search_kernel());
 
 }  // namespace relcalc
 

@@ -1,3 +1,6 @@
+// Reading the rule section and the table blocks, with the echo of both.
+// This file's external interface is read_rules, read_tables and split_row
+// (input.h).
 #include "input.h"
 
 #include "table_text.h"

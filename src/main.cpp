@@ -1,135 +1,215 @@
 // relcalc: evaluates the rules of an input file over its tables and writes
-// the echo of the input followed by the derived tables.
+// the echo of the input followed by the derived tables. This file's external
+// interface is just main: relcalc's command line.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "diagnostics.h"
 #include "evaluation_checks.h"
 #include "input_checks.h"
 #include "line_reader.h"
+#include "option_parser.h"
 #include "output_buffer.h"
 #include "run.h"
 #include "run_files.h"
+#include "standard_streams.h"
 
 namespace {
 
-void usage(std::FILE* to) {
+// The options, in the order of option_id and of --help.
+enum option_id { kCheck, kWarn, kHelp, kVersion };
+constexpr relcalc::option_spec kOptions[] = {
+    {"check", '\0', relcalc::argument_kind::none, nullptr,
+     "only check INPUT: print what in its rules, headers and\n"
+     "rows does not do what it looks like, and write no OUTPUT"},
+    {"warn", '\0', relcalc::argument_kind::none, nullptr,
+     "run as usual, and print the findings of --check and\n"
+     "those that only the evaluation shows"},
+    {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
+    {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
+};
+
+// The operands of a run, and of --check, as the message about a missing one
+// names them.
+constexpr const char* kRunOperands[] = {"input", "output"};
+constexpr const char* kCheckOperands[] = {"input"};
+
+void usage() {
   std::fputs(
-      "Usage: relcalc INPUT OUTPUT\n"
-      "  or:  relcalc OPTION\n"
+      "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
+      "  or:  relcalc --check INPUT\n"
       "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
       "the echo of INPUT followed by every table that the rules derive.\n"
       "\n"
       "With INPUT -, read standard input; with OUTPUT -, write standard output.\n"
-      "Arguments after OUTPUT are ignored.\n"
+      "An existing OUTPUT is replaced only when the run succeeds.\n"
       "\n"
-      "Options:\n"
-      "  -h, --help     display this help and exit\n"
-      "      --version  output version information and exit\n"
+      "Options:\n",
+      stdout);
+  std::fputs(relcalc::option_help(kOptions).c_str(), stdout);
+  std::fputs(
+      "\n"
+      "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
       "\n"
       "Exit status:\n"
       " 0  if OK,\n"
-      " 1  if a file cannot be read or written,\n"
+      " 1  if a file cannot be read or written, or --check found something,\n"
       " 2  if the command line is wrong.\n"
       "\n"
       "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
       "language, docs/language.md (installed in share/doc/relcalc).\n",
-      to);
+      stdout);
 }
+
+void version() {
+  std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
+}
+
+// The standard streams that were closed when relcalc started.
+relcalc::standard_streams closed;
+
+// How messages name standard input and standard output.
+constexpr const char* kStandardInput = "standard input";
+constexpr const char* kStandardOutput = "standard output";
+
+// The input or output path as messages show it: "-" by the stream's name.
+std::string shown_input(const std::string& path) { return path == "-" ? kStandardInput : path; }
+std::string shown_output(const std::string& path) { return path == "-" ? kStandardOutput : path; }
 
 int fail(const std::string& path, const char* reason) {
   std::fprintf(stderr, "relcalc: %s: %s\n", path.c_str(), reason);
   return 1;
 }
 
+// Reports a wrong command line; returns the exit status 2.
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "relcalc: %s\nTry 'relcalc --help' for more information.\n",
+               message.c_str());
+  return 2;
+}
+
 // Exit status of a run that printed to standard output: 1 if that failed.
 int printed() {
+  if (closed.output_closed) return fail(kStandardOutput, std::strerror(EBADF));
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+  return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
+}
+
+// Prints the findings in `found` about the input named `input_name`.
+void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
+  std::fputs(found.format(input_name).c_str(), stderr);
+}
+
+// Checks the input at `input_path` without evaluating it and prints the
+// findings; exit status 1 when there is any.
+int check_file(const std::string& input_path) {
+  const std::string input_name = shown_input(input_path);
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  relcalc::line_reader in(in_fd);
+  relcalc::diagnostics found;
+  try {
+    relcalc::input_checker checker(found);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+    checker.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
+  return found.empty() ? 0 : 1;
+}
+
+// Runs the rules of `input_path` and writes the result to `output_path`;
+// with `warn`, prints the findings about the input as well.
+int run_files(const std::string& input_path, const std::string& output_path, bool warn) {
+  const std::string input_name = shown_input(input_path);
+  const std::string output_name = shown_output(output_path);
+  // A closed standard stream is on /dev/null now; reading or writing that
+  // would pass for an empty input or a written output.
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  if (output_path == "-" && closed.output_closed) return fail(output_name, std::strerror(EBADF));
+
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  if (relcalc::is_same_file(in_fd, output_path))
+    return fail(output_name, "is the same file as the input");
+
+  relcalc::output_file output;
+  if (!output.open(output_path)) return fail(output_name, std::strerror(errno));
+
+  relcalc::line_reader in(in_fd);
+  relcalc::output_buffer out(output.fd());
+  relcalc::diagnostics found;
+  relcalc::input_checker checker(found);
+  std::vector<relcalc::rule_report> reports;
+  try {
+    if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    relcalc::run(in, out, warn ? &reports : nullptr);
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+  if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
+  if (!output.commit()) return fail(output_name, std::strerror(errno));
+  if (!warn) return 0;
+  try {
+    checker.finish();
+    relcalc::check_evaluation(checker.rules(), reports, found);
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
+  return 0;
 }
 
 }  // namespace
 
-// Diagnoses the input at `input_path`: with an output path, runs it as well;
-// without one, only checks it. Prints the findings on standard error.
-int diagnose(const std::string& input_path, const std::string* output_path) {
-  int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return fail(input_path, std::strerror(errno));
-  relcalc::diagnostics found;
-  relcalc::input_checker checker(found);
-  relcalc::line_reader in(in_fd);
-  try {
-    if (output_path == nullptr) {
-      for (std::string_view line; in.next(line);) checker.add_line(line);
-      if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
-      checker.finish();
-      std::fputs(found.format(input_path).c_str(), stderr);
-      return found.empty() ? 0 : 1;
-    }
-    if (relcalc::is_same_file(in_fd, *output_path))
-      return fail(*output_path, "is the same file as the input");
-    relcalc::output_file output;
-    if (!output.open(*output_path)) return fail(*output_path, std::strerror(errno));
-    relcalc::output_buffer out(output.fd());
-    in.watch([&checker](std::string_view line) { checker.add_line(line); });
-    std::vector<relcalc::rule_report> reports;
-    relcalc::run(in, out, &reports);
-    if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
-    if (out.error() != 0) return fail(*output_path, std::strerror(out.error()));
-    if (!output.commit()) return fail(*output_path, std::strerror(errno));
-    checker.finish();
-    relcalc::check_evaluation(checker.rules(), reports, found);
-    std::fputs(found.format(input_path).c_str(), stderr);
-    return 0;
-  } catch (const std::bad_alloc&) {
-    return fail(input_path, std::strerror(ENOMEM));
-  }
-}
-
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "--check") return diagnose(argv[2], nullptr);
-  if (argc >= 4 && std::string(argv[1]) == "--warn") {
-    std::string output_path = argv[3];
-    return diagnose(argv[2], &output_path);
-  }
-  if (argc < 3) {
-    std::string only = argc == 2 ? argv[1] : "";
-    if (only == "--help" || only == "-h") {
-      usage(stdout);
-      return printed();
+  if (!relcalc::reopen_closed_streams(closed)) return fail("/dev/null", std::strerror(errno));
+  relcalc::option_parser options(kOptions, argc, argv);
+  // The operands that the run's mode takes; an option that changes the mode
+  // sets them too.
+  std::span<const char* const> wanted = kRunOperands;
+  bool check = false;
+  bool warn = false;
+  for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
+    switch (id) {
+      case kCheck:
+        check = true;
+        wanted = kCheckOperands;
+        break;
+      case kWarn:
+        warn = true;
+        break;
+      case kHelp:
+        usage();
+        return printed();
+      case kVersion:
+        version();
+        return printed();
+      case relcalc::option_parser::kError:
+      default:
+        return usage_error(options.error());
     }
-    if (only == "--version") {
-      std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
-      return printed();
-    }
-    usage(stderr);
-    return 2;
   }
-  const std::string input_path = argv[1];
-  const std::string output_path = argv[2];
-
-  int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return fail(input_path, std::strerror(errno));
-  if (relcalc::is_same_file(in_fd, output_path))
-    return fail(output_path, "is the same file as the input");
-
-  relcalc::output_file output;
-  if (!output.open(output_path)) return fail(output_path, std::strerror(errno));
-
-  relcalc::line_reader in(in_fd);
-  relcalc::output_buffer out(output.fd());
-  try {
-    relcalc::run(in, out);
-  } catch (const std::bad_alloc&) {
-    return fail(input_path, std::strerror(ENOMEM));
-  }
-  if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
-  if (out.error() != 0) return fail(output_path, std::strerror(out.error()));
-  if (!output.commit()) return fail(output_path, std::strerror(errno));
-  return 0;
+  if (check && warn) return usage_error("options '--check' and '--warn' cannot be combined");
+  const std::vector<std::string>& operands = options.operands();
+  if (operands.empty()) return usage_error("missing operand");
+  if (operands.size() < wanted.size())
+    return usage_error(std::string("missing ") + wanted[operands.size()] + " operand after '" +
+                       operands.back() + "'");
+  if (operands.size() > wanted.size())
+    return usage_error("extra operand '" + operands[wanted.size()] + "'");
+  if (check) return check_file(operands[0]);
+  return run_files(operands[0], operands[1], warn);
 }

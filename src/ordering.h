@@ -1,12 +1,13 @@
 // The order in which a derived table's rows are written: the exchange
 // ordering whose test is reccmp. This file's external interface is reccmp,
-// exchange_order and order_rows.
+// and exchange_order.
 #ifndef RELCALC_ORDERING_H_
 #define RELCALC_ORDERING_H_
 
 #include <cstddef>
 #include <vector>
 
+#include "search_kernel.h"
 #include "table.h"
 
 namespace relcalc {
@@ -18,12 +19,11 @@ bool reccmp(const row_view& a, const row_view& b);
 
 // The order in which the exchange ordering leaves `rows`: position p of the
 // result holds the number of the row that ends at p. Throws std::bad_alloc for
-// more rows than 32-bit row numbers can count.
+// more rows than 32-bit row numbers can count. Searches, where the exchanges
+// are simulated, go through `kernel`; all kernels give the same order.
 // REQUIRES: every row has the same number of values, as a derived table's do.
-std::vector<std::size_t> exchange_order(const row_store& rows);
-
-// Puts a table's rows in the exchange ordering's order.
-void order_rows(table& t);
+std::vector<std::size_t> exchange_order(const row_store& rows,
+                                        const search_kernel& kernel = default_search_kernel());
 
 }  // namespace relcalc
 

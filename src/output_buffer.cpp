@@ -1,3 +1,6 @@
+// Collecting output and writing it in large blocks, keeping the first
+// error. This file's external interface is just output_buffer
+// (output_buffer.h).
 #include "output_buffer.h"
 
 #include <unistd.h>

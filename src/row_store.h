@@ -1,5 +1,5 @@
-// The rows of a table held compactly, and a row seen in place. This file's
-// external interface is row_store and row_view.
+// The rows of a table held compactly. This file's external interface is just
+// row_store.
 #ifndef RELCALC_ROW_STORE_H_
 #define RELCALC_ROW_STORE_H_
 
@@ -8,49 +8,26 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "offset_list.h"
+#include "row_view.h"
 
 namespace relcalc {
 
-// One row of a row_store, seen in place. Invariant: it refers to values that
-// the store keeps unchanged for as long as nothing is appended to it.
-class row_view {
- public:
-  row_view(const char* text, const std::uint64_t* ends, std::uint64_t first, std::size_t count)
-      : text_(text), ends_(ends), first_(first), count_(count) {}
-
-  // The number of values in the row.
-  std::size_t size() const { return count_; }
-  // Value `k`, which must exist.
-  std::string_view operator[](std::size_t k) const {
-    std::uint64_t begin = first_ + k == 0 ? 0 : ends_[first_ + k - 1];
-    return std::string_view(text_ + begin, ends_[first_ + k] - begin);
-  }
-  // Value `k`, or an empty value where the row is shorter.
-  std::string_view value_or_empty(std::size_t k) const {
-    return k < count_ ? (*this)[k] : std::string_view();
-  }
-
- private:
-  const char* text_;
-  const std::uint64_t* ends_;
-  std::uint64_t first_;
-  std::size_t count_;
-};
-
 // The rows of a table, held compactly: every value's bytes in one buffer and
-// one end offset per value. Invariant: row r's values are the values numbered
-// row_first_[r] up to row_first_[r + 1], in order.
+// one end offset per value, four bytes each while the text is under 4 GiB.
+// Invariant: row r's values are the values numbered first_of(r) up to
+// first_of(r + 1), in order; while uniform_, every row has width_ values and
+// row_first_ is empty, else row_first_ holds size() + 1 value numbers.
 class row_store {
  public:
-  row_store() : row_first_{0} {}
-
   // The number of rows.
-  std::size_t size() const { return row_first_.size() - 1; }
+  std::size_t size() const { return rows_; }
   // Row `r`, which must exist; valid until the next append.
   row_view operator[](std::size_t r) const {
-    return row_view(text_.data(), value_end_.data(), row_first_[r],
-                    static_cast<std::size_t>(row_first_[r + 1] - row_first_[r]));
+    std::uint64_t first = first_of(r);
+    return row_view(text_.data(), value_end_.narrow_data(), value_end_.wide_data(), first,
+                    static_cast<std::size_t>(first_of(r + 1) - first));
   }
   // Appends one value to the row being built.
   void add_value(std::string_view value) {
@@ -58,22 +35,35 @@ class row_store {
     value_end_.push_back(text_.size());
   }
   // Closes the row being built, with the values added since the last close.
-  void end_row() { row_first_.push_back(value_end_.size()); }
+  void end_row();
   // Appends a whole row.
   void append(std::span<const std::string_view> values) {
     for (std::string_view v : values) add_value(v);
     end_row();
   }
-  // Appends every row of `other`, in order.
-  void append_all(const row_store& other);
-  // Replaces the rows by the same rows in the order `order` gives, which holds
-  // every row number once.
-  void permute(std::span<const std::size_t> order);
+  // Appends every row of `other`, in order, and leaves `other` empty; when
+  // this store is empty it takes other's memory instead of copying.
+  void append_all(row_store&& other);
+  // Gives back the room reserved for rows not yet appended.
+  void shrink_to_fit() {
+    text_.shrink_to_fit();
+    value_end_.shrink_to_fit();
+    row_first_.shrink_to_fit();
+  }
+  // Removes every row and gives back the memory they held.
+  void release() { *this = row_store(); }
 
  private:
+  std::uint64_t first_of(std::size_t r) const {
+    return uniform_ ? std::uint64_t{r} * width_ : row_first_[r];
+  }
+
   std::string text_;
-  std::vector<std::uint64_t> value_end_;
-  std::vector<std::uint64_t> row_first_;
+  offset_list value_end_;
+  offset_list row_first_;
+  std::size_t rows_ = 0;
+  std::size_t width_ = 0;
+  bool uniform_ = true;
 };
 
 }  // namespace relcalc

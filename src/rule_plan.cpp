@@ -1,3 +1,6 @@
+// Planning a rule against the run's tables: its items split and ordered,
+// atoms resolved to tables, terms and conditions matched to head columns by
+// name. This file's external interface is just plan_rule (rule_plan.h).
 #include "rule_plan.h"
 
 #include <cassert>

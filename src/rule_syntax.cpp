@@ -1,3 +1,6 @@
+// Splitting a rule line into head, body and items, and ordering the items.
+// This file's external interface is split_rule, split_body, order_items and
+// for_each_atom_relation (rule_syntax.h).
 #include "rule_syntax.h"
 
 #include <algorithm>

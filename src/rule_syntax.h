@@ -1,5 +1,6 @@
 // The syntax of a rule line: head and body, the body's items and their order,
-// and which items are atoms.
+// and which items are atoms. This file's external interface is split_rule,
+// split_body, order_items, is_atom and for_each_atom_relation.
 #ifndef RELCALC_RULE_SYNTAX_H_
 #define RELCALC_RULE_SYNTAX_H_
 

@@ -1,3 +1,7 @@
+// Opening the input, telling whether two paths name one file, and writing
+// the output beside its final name until the run succeeds. This file's
+// external interface is open_input, is_same_file and output_file
+// (run_files.h).
 #include "run_files.h"
 
 #include <fcntl.h>

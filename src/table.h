@@ -1,5 +1,6 @@
 // The data model of a run: the table value, and the store and name index
-// that hold a run's tables.
+// that hold a run's tables. This file's external interface is rec_desc,
+// table, table_store and name_index.
 #ifndef RELCALC_TABLE_H_
 #define RELCALC_TABLE_H_
 

@@ -1,3 +1,6 @@
+// Reading a header line, and writing a table and the derived tables in
+// their text form. This file's external interface is get_table_header,
+// write_table and write_results (table_text.h).
 #include "table_text.h"
 
 #include "ordering.h"
@@ -33,7 +36,7 @@ table get_table_header(std::string_view line) {
   return t;
 }
 
-void write_table(const table& t, output_buffer& out) {
+void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out) {
   out.put('\n');
   out.write(t.name);
   out.put('(');
@@ -42,7 +45,7 @@ void write_table(const table& t, output_buffer& out) {
     out.write(t.columns[c].name);
   }
   out.write(")\n");
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+  for (std::size_t r : order) {
     row_view row = t.rows[r];
     for (std::size_t k = 0; k < row.size(); ++k) {
       if (k > 0) out.put(',');
@@ -55,8 +58,9 @@ void write_table(const table& t, output_buffer& out) {
 void write_results(table_store& store, output_buffer& out) {
   for (table& t : store) {
     if (t.is_base) continue;
-    order_rows(t);
-    write_table(t, out);
+    t.rows.shrink_to_fit();
+    write_table(t, exchange_order(t.rows), out);
+    t.rows.release();
   }
 }
 

@@ -1,8 +1,11 @@
 // The text form of a table: the header-line reader, and the writer of one
-// table and of every derived table after the echo.
+// table and of every derived table after the echo. This file's external
+// interface is get_table_header, write_table and write_results.
 #ifndef RELCALC_TABLE_TEXT_H_
 #define RELCALC_TABLE_TEXT_H_
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,10 +32,12 @@ header_text split_header(std::string_view line);
 // name and there are no columns.
 table get_table_header(std::string_view line);
 
-// Writes `t` as an empty line, its header line and one line per row.
-void write_table(const table& t, output_buffer& out);
+// Writes `t` as an empty line, its header line and one line per row, the
+// rows in the order `order` gives, which holds every row number once.
+void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out);
 
-// Orders and writes every derived table of `store`, in store order.
+// Orders and writes every derived table of `store`, in store order, and gives
+// back each one's rows once it is written.
 void write_results(table_store& store, output_buffer& out);
 
 }  // namespace relcalc

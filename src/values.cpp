@@ -1,3 +1,5 @@
+// Reading a value as a number, as atoi does. This file's external interface
+// is just read_number (values.h).
 #include "values.h"
 
 #include <limits>

@@ -1,5 +1,6 @@
 // How the rule language reads a term or a value: as a variable name, as
-// quoted text, or as a number.
+// quoted text, or as a number. This file's external interface is
+// is_variable, is_quoted and read_number.
 #ifndef RELCALC_VALUES_H_
 #define RELCALC_VALUES_H_
 

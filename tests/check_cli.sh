@@ -1,6 +1,6 @@
 #!/bin/sh
-# Checks relcalc's --help, -h and --version, and the usage on a wrong command
-# line: exit status, which stream gets the text, and the text's form.
+# Checks the text of relcalc's --help, -h and --version: exit status, which
+# stream gets the text, and the text's form.
 # Usage: check_cli.sh RELCALC VERSION
 set -u
 relcalc=$1
@@ -12,7 +12,7 @@ status=0
 # The usage text: the GNU usage line first, no line wider than 79 columns,
 # and pointers to the manual page and the guide.
 is_usage() {
-  [ "$(head -n 1 "$1")" = "Usage: relcalc INPUT OUTPUT" ] &&
+  [ "$(head -n 1 "$1")" = "Usage: relcalc [OPTION]... INPUT OUTPUT" ] &&
     ! awk 'length > 79 { found = 1 } END { exit !found }' "$1" &&
     grep -q 'relcalc(1)' "$1" && grep -q 'docs/language\.md' "$1"
 }
@@ -41,9 +41,6 @@ check() {
 check 0 is_usage is_empty --help
 check 0 is_usage is_empty -h
 check 0 is_version is_empty --version
-check 2 is_empty is_usage
-check 2 is_empty is_usage --bogus
-check 2 is_empty is_usage input.txt
 
 # Help or version text that cannot be written is an error, not a success.
 for option in --help --version; do

@@ -38,7 +38,7 @@ got=$?
 [ ! -s out ] || fail "relcalc --check wrote to standard output"
 cmp -s want.check err || { fail "relcalc --check: findings differ (expected, actual):"; diff want.check err; }
 "$relcalc" --check - <in.txt 2>err.stdin >/dev/null
-sed 's/^in\.txt:/-:/' want.check | cmp -s - err.stdin || fail "relcalc --check -: findings differ"
+sed "s/^in\\.txt:/standard input:/" want.check | cmp -s - err.stdin || fail "relcalc --check -: findings differ"
 
 {
   sed -n 1,4p want.check

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The files of a run, through the relcalc binary: exit statuses and messages
-# on faults, "-", links, and what a failed run leaves behind.
-# Usage: cli_test.sh RELCALC CASE.in CASE.out
+# on faults, "-", links, and what a failed run leaves behind; the command line.
+# Usage: cli_test.sh RELCALC CASE.in CASE.out VERSION
 set -u
 relcalc=$1
 good_in=$2
 good_out=$3
+version=$4
 
 work=$(mktemp -d) || exit 1
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -82,6 +83,100 @@ expect_only() {
   [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = "$(for name in "$@"; do echo "$name"; done | sort | tr '\n' ' ')" ] ||
     fail "$dir holds: $(ls -A "$dir" | tr '\n' ' ')"
 }
+
+# The command line: each row is a run in a fresh d/, with its exit status,
+# the first line of standard output ("" for none), standard error ("" for
+# none; with exit 2 the line "Try ..." must follow) and the names in d/
+# afterwards. The current directory holds the inputs "in" and "-in".
+try="Try 'relcalc --help' for more information."
+usage="Usage: relcalc [OPTION]... INPUT OUTPUT"
+version="relcalc $version"
+cp in ./-in
+# command_line STATUS STDOUT STDERR "NAME..." ARGUMENT...
+command_line() {
+  local want_status=$1 want_out=$2 want_err=$3 names=$4
+  shift 4
+  begin "command line: relcalc $*"
+  run "$@"
+  expect_status "$want_status"
+  [ "$(head -n 1 stdout)" = "$want_out" ] || fail "standard output begins '$(head -n 1 stdout)'"
+  local err=$want_err
+  [ "$want_status" = 2 ] && err="$want_err"$'\n'"$try"
+  [ "$(cat stderr)" = "$err" ] || fail "standard error '$(cat stderr)', expected '$err'"
+  # shellcheck disable=SC2086
+  expect_only d $names
+}
+command_line 0 "" "" out in d/out
+command_line 0 "" "" out -- in d/out
+command_line 0 "" "" out in -- d/out
+command_line 0 "" "" out in d/out --
+command_line 0 "" "" out -- -in d/out
+command_line 0 "" "" out ./-in d/out
+command_line 0 "$usage" "" "" --help
+command_line 0 "$usage" "" "" -h
+command_line 0 "$usage" "" "" in --help
+command_line 0 "$usage" "" "" in d/out --help
+command_line 0 "$usage" "" "" in --he d/out
+command_line 0 "$usage" "" "" -h --frob
+command_line 0 "$usage" "" "" in d/out d/extra -h
+command_line 0 "$version" "" "" --version
+command_line 0 "$version" "" "" in d/out --vers
+command_line 0 "$version" "" "" --version --help
+command_line 2 "" "relcalc: unrecognized option '--frob'" "" --frob in d/out
+command_line 2 "" "relcalc: unrecognized option '--frob=1'" "" in d/out --frob=1
+command_line 2 "" "relcalc: invalid option -- 'x'" "" -x in d/out
+command_line 2 "" "relcalc: invalid option -- 'x'" "" -xh
+command_line 0 "$usage" "" "" -hx
+command_line 2 "" "relcalc: option '--help' doesn't allow an argument" "" --help=yes
+command_line 2 "" "relcalc: unrecognized option '--frob'" "" --frob --help
+command_line 2 "" "relcalc: missing operand" ""
+command_line 2 "" "relcalc: missing operand" "" --
+command_line 2 "" "relcalc: missing output operand after 'in'" "" in
+command_line 2 "" "relcalc: missing output operand after '-'" "" -
+command_line 2 "" "relcalc: extra operand 'd/c'" "" in d/out d/c
+command_line 2 "" "relcalc: extra operand '--help'" "" in d/out -- --help
+command_line 1 "" "relcalc: -x: No such file or directory" "" -- -x d/out
+command_line 1 "" "relcalc: d/missing: No such file or directory" "" d/missing d/out
+
+# Closed standard streams: each row closes streams with REDIRECTIONS and runs
+# with d/out holding "old"; OUTPUT is what d/out holds afterwards ("old", or
+# "new" for the expected output). A closed stream named as "-" is an error; a
+# closed stream that is not used is no error, and no file takes its place.
+# closed_streams REDIRECTIONS STATUS STDERR OUTPUT ARGUMENT...
+closed_streams() {
+  local redirections=$1 want_status=$2 want_err=$3 want_out=$4
+  shift 4
+  begin "closed streams: relcalc $* $redirections"
+  echo old >d/out
+  eval '"$relcalc" "$@" >stdout 2>stderr '"$redirections"
+  status=$?
+  expect_status "$want_status"
+  [ "$(cat stderr)" = "$want_err" ] || fail "standard error '$(cat stderr)', expected '$want_err'"
+  if [ "$want_out" = old ]; then
+    [ "$(cat d/out)" = old ] || fail "d/out changed"
+  else
+    expect_file "$good_out" d/out
+  fi
+  expect_only d out
+}
+bad_fd="Bad file descriptor"
+closed_streams '<&-' 1 "relcalc: standard input: $bad_fd" old - d/out
+closed_streams '<&- >&-' 1 "relcalc: standard input: $bad_fd" old - -
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old in -
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --help
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --version
+closed_streams '<&-' 0 "" new in d/out
+closed_streams '>&-' 0 "" new in d/out
+closed_streams '<&- >&- 2>&-' 0 "" new in d/out
+closed_streams '2>&-' 1 "" old d/missing d/out
+
+begin "messages name - as standard input and standard output"
+"$relcalc" - d/out <d >stdout 2>stderr
+status=$?
+expect_error "standard input" "Is a directory"
+"$relcalc" in - >/dev/full 2>stderr
+status=$?
+expect_error "standard output" "No space left on device"
 
 begin "success writes the output and prints nothing"
 run in d/out

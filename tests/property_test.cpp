@@ -1,7 +1,8 @@
 // Property tests: the evaluator against the literal model on random inputs,
-// and the fast exchange ordering against a literal one on random row stores.
-// Both must agree byte for byte. RELCALC_PROPERTY_SEEDS sets the number of
-// seeds per test (default 300) for a longer run.
+// and the fast exchange ordering against the model's on random row stores.
+// Both must agree byte for byte, the latter through every search kernel.
+// RELCALC_PROPERTY_SEEDS sets the number of seeds per test (default 300) for a
+// longer run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 #include "literal_model.h"
 #include "ordering.h"
 #include "run.h"
+#include "search_kernel.h"
 #include "table.h"
-#include "values.h"
 
 namespace {
 
@@ -117,7 +118,9 @@ class input_maker {
       text += "abc"[c];
     }
     text += ")\n";
-    int rows = pick(0, 8);
+    // Now and then a larger table, so that column indexes grow past their
+    // first size.
+    int rows = chance(10) ? pick(9, 30) : pick(0, 8);
     for (int r = 0; r < rows; ++r) {
       int values = chance(85) ? columns : pick(chance(90) ? 1 : 0, columns);
       for (int k = 0; k < values; ++k) {
@@ -142,8 +145,8 @@ TEST(PropertyTest, EvaluatorMatchesLiteralModel) {
   }
 }
 
-// A row store and the bytes of its rows in a given order.
-using text_rows = std::vector<std::vector<std::string>>;
+// A table's rows as their values' bytes.
+using text_rows = std::vector<literal_model::row>;
 
 relcalc::row_store to_store(const text_rows& rows) {
   relcalc::row_store store;
@@ -154,23 +157,9 @@ relcalc::row_store to_store(const text_rows& rows) {
   return store;
 }
 
-bool literal_le(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::string& x = a[i];
-    const std::string& y = b[i];
-    if (!x.empty() && x[0] == '\'') {
-      if (x > y) return false;
-    } else if (relcalc::read_number(x) > relcalc::read_number(y)) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// The rows as the literal model's exchanges leave them.
 text_rows literal_exchange(text_rows rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = i + 1; j < rows.size(); ++j)
-      if (literal_le(rows[j], rows[i])) std::swap(rows[i], rows[j]);
+  literal_model::order_rows(rows);
   return rows;
 }
 
@@ -219,14 +208,19 @@ text_rows random_rows(std::mt19937& rng) {
   return rows;
 }
 
+// Through every search kernel that this build contains and this machine runs,
+// not only the one the program picks.
 TEST(PropertyTest, ExchangeOrderMatchesLiteralExchanges) {
   std::mt19937 rng(12345);
   int seeds = seed_count() * 4;
   for (int seed = 0; seed < seeds; ++seed) {
     text_rows rows = random_rows(rng);
     text_rows expected = literal_exchange(rows);
-    text_rows actual = apply_order(rows, relcalc::exchange_order(to_store(rows)));
-    ASSERT_EQ(expected, actual) << "case " << seed;
+    relcalc::row_store store = to_store(rows);
+    for (const relcalc::search_kernel& kernel : relcalc::search_kernels()) {
+      text_rows actual = apply_order(rows, relcalc::exchange_order(store, kernel));
+      ASSERT_EQ(expected, actual) << "case " << seed << ", kernel " << kernel.name;
+    }
   }
 }
 

@@ -1,0 +1,155 @@
+#include "search_kernel.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace relcalc {
+
+namespace {
+
+constexpr std::size_t kChunk = kSearchPadding;  // positions tested together on coarse keys
+
+// The search, for vectors of kVector bytes:
+//  1. Positions are taken a chunk of kChunk at a time. For each dimension the
+//     chunk's coarse keys are loaded as kChunk / kVector vectors and compared
+//     with the coarse bound, all bytes at once; the results are and-ed into one
+//     flag byte per position (0xff passes, 0 fails). With a shared identity the
+//     flags start from the identity test, so that copies of the query's row,
+//     which pass the key test, are dropped in the same step. A chunk whose
+//     flags are all 0 is passed over without touching the real keys; that is
+//     where the time goes, so it is the part written in vectors.
+//  2. The flags are read back eight at a time as a 64-bit word, keeping the low
+//     bit of each byte, and the set bits taken lowest first. Reading bytes into
+//     a word puts the first byte lowest only on a little-endian machine, so a
+//     big-endian one swaps the word's bytes first: the position of a set bit,
+//     divided by 8, is then the byte's place in the chunk on both orders.
+//  3. Only flagged positions inside [from, to) are checked on the real keys
+//     (padding and positions past `to` may be flagged). Coarse keys keep
+//     order, so a position that fails on them fails on the real keys: the
+//     first position that passes both is the answer.
+// The generic vectors compile to the instructions of the function they are
+// inlined into: every search below is always inlined into one kernel.
+// kBytes bytes in one of the compiler's generic vectors.
+template <std::size_t kBytes>
+struct byte_vector {
+  typedef std::uint8_t type __attribute__((vector_size(kBytes)));
+};
+
+template <std::size_t kVector, bool kShared>
+[[gnu::always_inline]] inline bool coarse_pass(const search_positions& at, std::size_t p,
+                                               const search_query& query, std::uint8_t* ok) {
+  using bytes = typename byte_vector<kVector>::type;
+  constexpr std::size_t kParts = kChunk / kVector;
+  bytes part[kParts];
+  for (bytes& b : part) b = bytes{} - 1;
+  if (kShared) {
+    for (std::size_t t = 0; t < kChunk; ++t)
+      ok[t] = at.identity[p + t] != query.identity ? 0xff : 0;
+    std::memcpy(part, ok, kChunk);
+  }
+  for (std::size_t k = 0; k < at.dims; ++k) {
+    const std::uint8_t* v = &at.coarse[k * at.stride + p];
+    const std::uint8_t limit = query.coarse_bound[k];
+    for (std::size_t q = 0; q < kParts; ++q) {
+      bytes here;
+      std::memcpy(&here, v + q * kVector, kVector);
+      part[q] &= reinterpret_cast<bytes>(here <= limit);
+    }
+  }
+  bytes either = part[0];
+  for (std::size_t q = 1; q < kParts; ++q) either |= part[q];
+  std::uint64_t words[kVector / 8];
+  std::memcpy(words, &either, sizeof words);
+  std::uint64_t any = 0;
+  for (std::uint64_t w : words) any |= w;
+  if (any == 0) return false;
+  std::memcpy(ok, part, kChunk);
+  return true;
+}
+
+// True when the row at position p passes on the real keys and has another
+// identity than the query's.
+[[gnu::always_inline]] inline bool passes(const search_positions& at, std::size_t p,
+                                          const search_query& query) {
+  if (at.identity[p] == query.identity) return false;
+  const std::int32_t* v = &at.value[p * at.dims];
+  for (std::size_t k = 0; k < at.dims; ++k)
+    if (v[k] > query.bound[k]) return false;
+  return true;
+}
+
+template <std::size_t kVector, bool kShared>
+[[gnu::always_inline]] inline std::size_t find_from(const search_positions& at,
+                                                    const search_query& query, std::size_t p,
+                                                    std::size_t to) {
+  std::uint8_t ok[kChunk];
+  for (; p < to; p += kChunk) {
+    if (!coarse_pass<kVector, kShared>(at, p, query, ok)) continue;
+    const std::size_t len = std::min(kChunk, to - p);
+    for (std::size_t w = 0; w < kChunk; w += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, ok + w, sizeof word);
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      for (word &= 0x0101010101010101u; word != 0; word &= word - 1) {
+        const std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
+        if (t < len && passes(at, p + t, query)) return p + t;
+      }
+    }
+  }
+  return to;
+}
+
+template <std::size_t kVector>
+[[gnu::always_inline]] inline std::size_t find(const search_positions& at,
+                                               const search_query& query, std::size_t from,
+                                               std::size_t to) {
+  if (query.shared) return find_from<kVector, true>(at, query, from, to);
+  return find_from<kVector, false>(at, query, from, to);
+}
+
+std::size_t find_portable(const search_positions& at, const search_query& query, std::size_t from,
+                          std::size_t to) {
+  return find<16>(at, query, from, to);
+}
+
+#ifdef RELCALC_AVX2_KERNEL
+__attribute__((target("avx2"))) std::size_t find_avx2(const search_positions& at,
+                                                      const search_query& query, std::size_t from,
+                                                      std::size_t to) {
+  return find<32>(at, query, from, to);
+}
+#endif
+
+std::vector<search_kernel> usable_kernels() {
+  std::vector<search_kernel> kernels = {{"portable", find_portable}};
+#ifdef RELCALC_AVX2_KERNEL
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", find_avx2});
+#endif
+  return kernels;
+}
+
+}  // namespace
+
+std::span<const search_kernel> search_kernels() {
+  static const std::vector<search_kernel> kernels = usable_kernels();
+  return kernels;
+}
+
+const search_kernel& default_search_kernel() {
+  static const search_kernel& chosen = []() -> const search_kernel& {
+    std::span<const search_kernel> kernels = search_kernels();
+    if (const char* name = std::getenv("RELCALC_KERNEL")) {
+      for (const search_kernel& k : kernels)
+        if (std::string_view(k.name) == name) return k;
+    }
+    return kernels.back();
+  }();
+  return chosen;
+}
+
+}  // namespace relcalc
