@@ -10,8 +10,13 @@
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cpu_count.h"
+#include "diagnostics.h"
+#include "evaluation_checks.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
@@ -22,20 +27,29 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kParallel, kHelp, kVersion };
+enum option_id { kCheck, kWarn, kParallel, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
+    {"check", '\0', relcalc::argument_kind::none, nullptr,
+     "only check INPUT: print what in its rules, headers and\n"
+     "rows does not do what it looks like, and write no OUTPUT"},
+    {"warn", '\0', relcalc::argument_kind::none, nullptr,
+     "run as usual, and print the findings of --check and\n"
+     "those that only the evaluation shows"},
     {"parallel", '\0', relcalc::argument_kind::required, "N",
      "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
 
-// The operands of a run, as the message about a missing one names them.
+// The operands of a run, and of --check, as the message about a missing one
+// names them.
 constexpr const char* kRunOperands[] = {"input", "output"};
+constexpr const char* kCheckOperands[] = {"input"};
 
 void usage() {
   std::fputs(
       "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
+      "  or:  relcalc --check INPUT\n"
       "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
       "the echo of INPUT followed by every table that the rules derive.\n"
       "\n"
@@ -47,9 +61,11 @@ void usage() {
   std::fputs(relcalc::option_help(kOptions).c_str(), stdout);
   std::fputs(
       "\n"
+      "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+      "\n"
       "Exit status:\n"
       " 0  if OK,\n"
-      " 1  if a file cannot be read or written,\n"
+      " 1  if a file cannot be read or written, or --check found something,\n"
       " 2  if the command line is wrong.\n"
       "\n"
       "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
@@ -109,9 +125,37 @@ bool read_threads(const std::string& text, unsigned& threads) {
   return true;
 }
 
+// Prints the findings in `found` about the input named `input_name`.
+void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
+  std::fputs(found.format(input_name).c_str(), stderr);
+}
+
+// Checks the input at `input_path` without evaluating it and prints the
+// findings; exit status 1 when there is any.
+int check_file(const std::string& input_path) {
+  const std::string input_name = shown_input(input_path);
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  relcalc::line_reader in(in_fd);
+  relcalc::diagnostics found;
+  try {
+    relcalc::input_checker checker(found);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+    checker.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
+  return found.empty() ? 0 : 1;
+}
+
 // Runs the rules of `input_path` and writes the result to `output_path`,
-// ordering large tables on `threads` threads.
-int run_files(const std::string& input_path, const std::string& output_path, unsigned threads) {
+// ordering large tables on `threads` threads; with `warn`, prints the
+// findings about the input as well.
+int run_files(const std::string& input_path, const std::string& output_path, bool warn,
+              unsigned threads) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -129,14 +173,26 @@ int run_files(const std::string& input_path, const std::string& output_path, uns
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
+  relcalc::diagnostics found;
+  relcalc::input_checker checker(found);
+  std::vector<relcalc::rule_report> reports;
   try {
-    relcalc::run(in, out, threads);
+    if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    relcalc::run(in, out, warn ? &reports : nullptr, threads);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
   }
   if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
   if (!output.commit()) return fail(output_name, std::strerror(errno));
+  if (!warn) return 0;
+  try {
+    checker.finish();
+    relcalc::check_evaluation(checker.rules(), reports, found);
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
   return 0;
 }
 
@@ -148,9 +204,18 @@ int main(int argc, char** argv) {
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.
   std::span<const char* const> wanted = kRunOperands;
+  bool check = false;
+  bool warn = false;
   unsigned threads = 0;  // 0 until --parallel sets it
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
+      case kCheck:
+        check = true;
+        wanted = kCheckOperands;
+        break;
+      case kWarn:
+        warn = true;
+        break;
       case kParallel:
         if (!read_threads(options.argument(), threads))
           return usage_error("invalid number of threads: '" + options.argument() + "'");
@@ -166,6 +231,7 @@ int main(int argc, char** argv) {
         return usage_error(options.error());
     }
   }
+  if (check && warn) return usage_error("options '--check' and '--warn' cannot be combined");
   const std::vector<std::string>& operands = options.operands();
   if (operands.empty()) return usage_error("missing operand");
   if (operands.size() < wanted.size())
@@ -173,6 +239,7 @@ int main(int argc, char** argv) {
                        operands.back() + "'");
   if (operands.size() > wanted.size())
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
+  if (check) return check_file(operands[0]);
   if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
-  return run_files(operands[0], operands[1], threads);
+  return run_files(operands[0], operands[1], warn, threads);
 }
