@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed relcalc
 # on an example. Usage: check_install.sh CMAKE BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
+# In a cross build, RELCALC_EMULATOR holds the command that runs the target's
+# programs.
 set -u
 cmake=$1 build=$2 version=$3 input=$4 expected=$5
 prefix=$(mktemp -d) || exit 1
@@ -14,6 +16,6 @@ for file in bin/relcalc share/man/man1/relcalc.1 share/doc/relcalc/language.md; 
 done
 grep -q "^\.TH RELCALC 1 .*\"relcalc $version\"" "$prefix/share/man/man1/relcalc.1" ||
   { echo "the manual page does not name version $version"; status=1; }
-"$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
+${RELCALC_EMULATOR:-} "$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$prefix/actual" || { echo "installed relcalc: output differs from $expected"; status=1; }
 exit $status
