@@ -37,7 +37,7 @@ void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
   rule_plan plan = plan_rule(store, index, head, body);
   row_store produced;
   enumerate_combinations(store, plan, indexes, produced);
-  store[head].rows.append_all(produced);
+  store[head].rows.append_all(std::move(produced));
 }
 
 }  // namespace relcalc

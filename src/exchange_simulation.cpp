@@ -42,15 +42,16 @@
 //    copies cost no real-key tests; other champions skip the mask, as no
 //    other position can hold their identity.
 //
-// 5. Chunks. find tests 64 positions at once (coarse_pass): per dimension,
-//    the 64 coarse values against the champion's coarse bound, in vectors of
-//    32 bytes that the compiler maps onto the machine's vector registers,
-//    and the positions left standing one by one on the real keys. The
-//    arrays by position are padded by a chunk, so the last chunk of a pass
-//    reads no further than the padding; padding positions may pass the
-//    coarse test and are dropped by their position (t < len). run() is
-//    compiled once per instruction set (target_clones), the same code and
-//    the same answers with wider vectors where the machine has them.
+// 5. Chunks. The search itself is a search kernel's (search_kernel.cpp): it
+//    tests a chunk of positions at once on the coarse keys and the positions
+//    left standing one by one on the real keys. The arrays by position are
+//    padded by kSearchPadding entries, so the last chunk of a pass reads no
+//    further than the padding; padding positions may pass the coarse test and
+//    are dropped by their position. Every kernel gives the same answers, so
+//    which one runs changes no byte. Pinned by
+//    SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
+//    kernel.
 #include "exchange_simulation.h"
 
 #include <algorithm>

@@ -15,6 +15,7 @@
 #include "output_buffer.h"
 #include "run.h"
 #include "run_files.h"
+#include "standard_streams.h"
 
 namespace {
 
@@ -56,6 +57,17 @@ void version() {
   std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
 }
 
+// The standard streams that were closed when relcalc started.
+relcalc::standard_streams closed;
+
+// How messages name standard input and standard output.
+constexpr const char* kStandardInput = "standard input";
+constexpr const char* kStandardOutput = "standard output";
+
+// The input or output path as messages show it: "-" by the stream's name.
+std::string shown_input(const std::string& path) { return path == "-" ? kStandardInput : path; }
+std::string shown_output(const std::string& path) { return path == "-" ? kStandardOutput : path; }
+
 int fail(const std::string& path, const char* reason) {
   std::fprintf(stderr, "relcalc: %s: %s\n", path.c_str(), reason);
   return 1;
@@ -70,36 +82,45 @@ int usage_error(const std::string& message) {
 
 // Exit status of a run that printed to standard output: 1 if that failed.
 int printed() {
+  if (closed.output_closed) return fail(kStandardOutput, std::strerror(EBADF));
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
+  return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
 // Runs the rules of `input_path` and writes the result to `output_path`.
 int run_files(const std::string& input_path, const std::string& output_path) {
+  const std::string input_name = shown_input(input_path);
+  const std::string output_name = shown_output(output_path);
+  // A closed standard stream is on /dev/null now; reading or writing that
+  // would pass for an empty input or a written output.
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  if (output_path == "-" && closed.output_closed) return fail(output_name, std::strerror(EBADF));
+
   int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return fail(input_path, std::strerror(errno));
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
   if (relcalc::is_same_file(in_fd, output_path))
-    return fail(output_path, "is the same file as the input");
+    return fail(output_name, "is the same file as the input");
 
   relcalc::output_file output;
-  if (!output.open(output_path)) return fail(output_path, std::strerror(errno));
+  if (!output.open(output_path)) return fail(output_name, std::strerror(errno));
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
   try {
     relcalc::run(in, out);
   } catch (const std::bad_alloc&) {
-    return fail(input_path, std::strerror(ENOMEM));
+    return fail(input_name, std::strerror(ENOMEM));
   }
-  if (in.error() != 0) return fail(input_path, std::strerror(in.error()));
-  if (out.error() != 0) return fail(output_path, std::strerror(out.error()));
-  if (!output.commit()) return fail(output_path, std::strerror(errno));
+  if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+  if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
+  if (!output.commit()) return fail(output_name, std::strerror(errno));
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!relcalc::reopen_closed_streams(closed)) return fail("/dev/null", std::strerror(errno));
   relcalc::option_parser options(kOptions, argc, argv);
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.

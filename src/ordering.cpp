@@ -361,9 +361,9 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
     any_mixed |= columns.back().mixed();
   }
   if (!any_mixed && sort_chain(columns, order)) return order;
-  return simulate_exchanges(exchange_keys_of(rows, columns), kernel);
+  exchange_keys keys = exchange_keys_of(rows, columns);
+  columns = std::vector<column_keys>();
+  return simulate_exchanges(keys, kernel);
 }
-
-void order_rows(table& t) { t.rows.permute(exchange_order(t.rows)); }
 
 }  // namespace relcalc

@@ -1,6 +1,6 @@
 // The order in which a derived table's rows are written: the exchange
 // ordering whose test is reccmp. This file's external interface is reccmp,
-// exchange_order and order_rows.
+// and exchange_order.
 #ifndef RELCALC_ORDERING_H_
 #define RELCALC_ORDERING_H_
 
@@ -24,9 +24,6 @@ bool reccmp(const row_view& a, const row_view& b);
 // REQUIRES: every row has the same number of values, as a derived table's do.
 std::vector<std::size_t> exchange_order(const row_store& rows,
                                         const search_kernel& kernel = default_search_kernel());
-
-// Puts a table's rows in the exchange ordering's order.
-void order_rows(table& t);
 
 }  // namespace relcalc
 

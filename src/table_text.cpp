@@ -28,7 +28,7 @@ table get_table_header(std::string_view line) {
   return t;
 }
 
-void write_table(const table& t, output_buffer& out) {
+void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out) {
   out.put('\n');
   out.write(t.name);
   out.put('(');
@@ -37,7 +37,7 @@ void write_table(const table& t, output_buffer& out) {
     out.write(t.columns[c].name);
   }
   out.write(")\n");
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+  for (std::size_t r : order) {
     row_view row = t.rows[r];
     for (std::size_t k = 0; k < row.size(); ++k) {
       if (k > 0) out.put(',');
@@ -50,8 +50,9 @@ void write_table(const table& t, output_buffer& out) {
 void write_results(table_store& store, output_buffer& out) {
   for (table& t : store) {
     if (t.is_base) continue;
-    order_rows(t);
-    write_table(t, out);
+    t.rows.shrink_to_fit();
+    write_table(t, exchange_order(t.rows), out);
+    t.rows.release();
   }
 }
 

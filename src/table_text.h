@@ -4,6 +4,8 @@
 #ifndef RELCALC_TABLE_TEXT_H_
 #define RELCALC_TABLE_TEXT_H_
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "output_buffer.h"
@@ -16,10 +18,12 @@ namespace relcalc {
 // name and there are no columns.
 table get_table_header(std::string_view line);
 
-// Writes `t` as an empty line, its header line and one line per row.
-void write_table(const table& t, output_buffer& out);
+// Writes `t` as an empty line, its header line and one line per row, the
+// rows in the order `order` gives, which holds every row number once.
+void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out);
 
-// Orders and writes every derived table of `store`, in store order.
+// Orders and writes every derived table of `store`, in store order, and gives
+// back each one's rows once it is written.
 void write_results(table_store& store, output_buffer& out);
 
 }  // namespace relcalc

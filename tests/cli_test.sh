@@ -138,6 +138,46 @@ command_line 2 "" "relcalc: extra operand '--help'" "" in d/out -- --help
 command_line 1 "" "relcalc: -x: No such file or directory" "" -- -x d/out
 command_line 1 "" "relcalc: d/missing: No such file or directory" "" d/missing d/out
 
+# Closed standard streams: each row closes streams with REDIRECTIONS and runs
+# with d/out holding "old"; OUTPUT is what d/out holds afterwards ("old", or
+# "new" for the expected output). A closed stream named as "-" is an error; a
+# closed stream that is not used is no error, and no file takes its place.
+# closed_streams REDIRECTIONS STATUS STDERR OUTPUT ARGUMENT...
+closed_streams() {
+  local redirections=$1 want_status=$2 want_err=$3 want_out=$4
+  shift 4
+  begin "closed streams: relcalc $* $redirections"
+  echo old >d/out
+  eval '"$relcalc" "$@" >stdout 2>stderr '"$redirections"
+  status=$?
+  expect_status "$want_status"
+  [ "$(cat stderr)" = "$want_err" ] || fail "standard error '$(cat stderr)', expected '$want_err'"
+  if [ "$want_out" = old ]; then
+    [ "$(cat d/out)" = old ] || fail "d/out changed"
+  else
+    expect_file "$good_out" d/out
+  fi
+  expect_only d out
+}
+bad_fd="Bad file descriptor"
+closed_streams '<&-' 1 "relcalc: standard input: $bad_fd" old - d/out
+closed_streams '<&- >&-' 1 "relcalc: standard input: $bad_fd" old - -
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old in -
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --help
+closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --version
+closed_streams '<&-' 0 "" new in d/out
+closed_streams '>&-' 0 "" new in d/out
+closed_streams '<&- >&- 2>&-' 0 "" new in d/out
+closed_streams '2>&-' 1 "" old d/missing d/out
+
+begin "messages name - as standard input and standard output"
+"$relcalc" - d/out <d >stdout 2>stderr
+status=$?
+expect_error "standard input" "Is a directory"
+"$relcalc" in - >/dev/full 2>stderr
+status=$?
+expect_error "standard output" "No space left on device"
+
 begin "success writes the output and prints nothing"
 run in d/out
 expect_success

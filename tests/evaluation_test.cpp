@@ -4,16 +4,24 @@
 
 #include <string>
 
+#include "literal_model.h"
 #include "run.h"
 
 namespace relcalc {
 namespace {
 
+// Every case runs on both implementations: the program and the literal model.
+struct implementation {
+  const char* name;
+  std::string (*run)(std::string_view input);
+};
+const implementation kImplementations[] = {{"program", run_on_text}, {"model", literal_model::run}};
+
 // The part of a run's output after the echo of `input`, which must be
 // reproduced unchanged first.
-std::string derived(const std::string& input) {
-  std::string out = run_on_text(input);
-  EXPECT_EQ(out.substr(0, input.size()), input);
+std::string derived(const implementation& impl, const std::string& input) {
+  std::string out = impl.run(input);
+  EXPECT_EQ(out.substr(0, input.size()), input) << impl.name;
   return out.size() < input.size() ? "" : out.substr(input.size());
 }
 
@@ -54,9 +62,11 @@ TEST(EvaluateRule, MatchesAtomsAndJoinsOnHeadVariables) {
       // An atom that sorts after a condition still drives the enumeration.
       {"p(X)<-X=1,Q(X)\n", "\nQ(A)\n2\n1\n", "\np(X)\n1\n"},
   };
-  for (const auto& c : cases) {
-    std::string input = std::string(c.rules) + c.tables;
-    EXPECT_EQ(derived(input), c.derived) << input;
+  for (const implementation& impl : kImplementations) {
+    for (const auto& c : cases) {
+      std::string input = std::string(c.rules) + c.tables;
+      EXPECT_EQ(derived(impl, input), c.derived) << impl.name << ": " << input;
+    }
   }
 }
 
@@ -68,24 +78,27 @@ TEST(EvaluateRule, AppliesConditionsToAtomsAndHead) {
       {"old(N,A)<-person(N,A),A>40", "'ann',70\n'bob',45\n"},
       {"old(N,A)<-person(N,A),40<A", "'ann',70\n'bob',45\n"},
       {"named(N)<-person(N,A),N<'c'", "'ann'\n'bob'\n"},
-      {"ge(N)<-person(N,A),A>=50", "'ann'\n'bob'\n'cid'\n"},
-      {"tag(N,T)<-person(N,A),T<5,A<30", "'cid',5\n"},
-      {"two(N,Y)<-person(N,A),Y>3,Y=5", ""},
-      {"all(N)<-person(N,A),A >40", "'ann'\n'bob'\n'cid'\n"},
+      {"ge(N)<-person(N,A),A>=50", "'ann'\n'bob'\n'cid'\n"},   // right side =50 reads as 0
+      {"tag(N,T)<-person(N,A),T<5,A<30", "'cid',5\n"},         // unbound head column gets 5
+      {"two(N,Y)<-person(N,A),Y>3,Y=5", ""},                   // Y>3 assigns 3, then Y=5 fails
+      {"all(N)<-person(N,A),A >40", "'ann'\n'bob'\n'cid'\n"},  // "A " names nothing
       {"all(N)<-person(N,A), A>40", "'ann'\n'bob'\n'cid'\n"},
       {"sp(N)<-person(N,A),A> 40", "'ann'\n'bob'\n"},
       {"num(N)<-person(N,A),N< 'c'", ""},
-      {"big(N)<-person(N,A),A>2147483648", ""},
+      {"big(N)<-person(N,A),A>2147483648", ""},  // saturates at 2147483647
       {"cut(N)<-person(N,A),N='a,b'", ""},
       {"vars(N,Y)<-person(N,A),X=Y", "'ann',X\n'bob',X\n'cid',X\n"},
       {"eq(N)<-person(N,A),N=A", ""},
       {"c(X)<-X=1", "1\n"},
       {"c(X,Y)<-X='a',Y=2", "'a',2\n"},
   };
-  for (const auto& c : cases) {
-    std::string rule = c.rule;
-    std::string head = rule.substr(0, rule.find('<'));
-    EXPECT_EQ(derived(rule + "\n" + kPerson), "\n" + head + "\n" + c.rows) << rule;
+  for (const implementation& impl : kImplementations) {
+    for (const auto& c : cases) {
+      std::string rule = c.rule;
+      std::string head = rule.substr(0, rule.find('<'));
+      EXPECT_EQ(derived(impl, rule + "\n" + kPerson), "\n" + head + "\n" + c.rows)
+          << impl.name << ": " << rule;
+    }
   }
 }
 

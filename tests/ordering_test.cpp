@@ -39,14 +39,12 @@ TEST(Reccmp, ComparesEveryColumnByTheFirstRowsKind) {
 
 // Rows after ordering, one per line.
 std::string ordered(const char* lines) {
-  table t;
-  t.rows = rows_of(lines);
-  order_rows(t);
+  row_store rows = rows_of(lines);
   std::string s;
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    for (std::size_t k = 0; k < t.rows[r].size(); ++k) {
+  for (std::size_t r : exchange_order(rows)) {
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
       if (k > 0) s += ',';
-      s += t.rows[r][k];
+      s += rows[r][k];
     }
     s += '\n';
   }

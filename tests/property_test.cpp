@@ -1,7 +1,8 @@
 // Property tests: the evaluator against the literal model on random inputs,
-// and the fast exchange ordering against a literal one on random row stores.
-// Both must agree byte for byte, the latter through every search kernel. RELCALC_PROPERTY_SEEDS
-// sets the number of seeds per test (default 300) for a longer run.
+// and the fast exchange ordering against the model's on random row stores.
+// Both must agree byte for byte, the latter through every search kernel.
+// RELCALC_PROPERTY_SEEDS sets the number of seeds per test (default 300) for a
+// longer run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "run.h"
 #include "search_kernel.h"
 #include "table.h"
-#include "values.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ TEST(PropertyTest, EvaluatorMatchesLiteralModel) {
   }
 }
 
-// A row store and the bytes of its rows in a given order.
-using text_rows = std::vector<std::vector<std::string>>;
+// A table's rows as their values' bytes.
+using text_rows = std::vector<literal_model::row>;
 
 relcalc::row_store to_store(const text_rows& rows) {
   relcalc::row_store store;
@@ -155,23 +155,9 @@ relcalc::row_store to_store(const text_rows& rows) {
   return store;
 }
 
-bool literal_le(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::string& x = a[i];
-    const std::string& y = b[i];
-    if (!x.empty() && x[0] == '\'') {
-      if (x > y) return false;
-    } else if (relcalc::read_number(x) > relcalc::read_number(y)) {
-      return false;
-    }
-  }
-  return true;
-}
-
+// The rows as the literal model's exchanges leave them.
 text_rows literal_exchange(text_rows rows) {
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = i + 1; j < rows.size(); ++j)
-      if (literal_le(rows[j], rows[i])) std::swap(rows[i], rows[j]);
+  literal_model::order_rows(rows);
   return rows;
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-using row = std::vector<std::string>;
-
 // One column descriptor: just the column's name (or an atom's term).
 struct rec_desc {
   std::string name;
@@ -386,7 +384,17 @@ void evaluate_rule(const std::string& rule, std::vector<table>& store,
 
 // ---------------------------------------------------------------- results
 
-// True when row a is less than or equal to row b in every column, each by a's kind of value.
+// Orders and writes every derived table, in store order.
+void write_results(std::vector<table>& store, std::string& out) {
+  for (table& t : store) {
+    if (t.is_base) continue;
+    order_rows(t.rows);
+    write_table(t, out);
+  }
+}
+
+}  // namespace
+
 bool reccmp(const row& a, const row& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::string bv = value_at(b, i);
@@ -399,23 +407,11 @@ bool reccmp(const row& a, const row& b) {
   return true;
 }
 
-// Orders a table's rows by exchanges: row j goes before row i whenever reccmp(row j, row i).
-void order_rows(table& t) {
-  for (std::size_t i = 0; i < t.rows.size(); ++i)
-    for (std::size_t j = i + 1; j < t.rows.size(); ++j)
-      if (reccmp(t.rows[j], t.rows[i])) std::swap(t.rows[i], t.rows[j]);
+void order_rows(std::vector<row>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = i + 1; j < rows.size(); ++j)
+      if (reccmp(rows[j], rows[i])) std::swap(rows[i], rows[j]);
 }
-
-// Orders and writes every derived table, in store order.
-void write_results(std::vector<table>& store, std::string& out) {
-  for (table& t : store) {
-    if (t.is_base) continue;
-    order_rows(t);
-    write_table(t, out);
-  }
-}
-
-}  // namespace
 
 std::string run(std::string_view input) {
   line_reader in{split_lines(input)};

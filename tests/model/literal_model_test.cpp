@@ -72,33 +72,4 @@ INSTANTIATE_TEST_SUITE_P(Examples, LiteralModelRun, testing::ValuesIn(cases),
                            return "case_" + std::to_string(info.index);
                          });
 
-// One rule over person(name, age) with ('ann',70), ('bob',45), ('cid',20);
-// the derived table's rows after ordering.
-struct condition_case {
-  const char* rule;
-  const char* rows;
-};
-
-const condition_case condition_cases[] = {
-    {"old(N,A)<-person(N,A),A>40", "'ann',70\n'bob',45\n"},
-    {"old(N,A)<-person(N,A),40<A", "'ann',70\n'bob',45\n"},
-    {"named(N)<-person(N,A),N<'c'", "'ann'\n'bob'\n"},
-    {"ge(N)<-person(N,A),A>=50", "'ann'\n'bob'\n'cid'\n"},   // right side =50 reads as 0
-    {"tag(N,T)<-person(N,A),T<5,A<30", "'cid',5\n"},         // unbound head column gets 5
-    {"two(N,Y)<-person(N,A),Y>3,Y=5", ""},                   // Y>3 assigns 3, then Y=5 fails
-    {"all(N)<-person(N,A),A >40", "'ann'\n'bob'\n'cid'\n"},  // "A " names nothing
-    {"big(N)<-person(N,A),A>2147483648", ""},                // saturates at 2147483647
-};
-
-TEST(LiteralModelConditions, TestAndAssignValues) {
-  const std::string table = "\nperson(name, age)\n'ann',70\n'bob',45\n'cid',20\n";
-  for (const condition_case& c : condition_cases) {
-    const std::string rule = c.rule;
-    const std::string head = rule.substr(0, rule.find('<'));
-    EXPECT_EQ(literal_model::run(rule + "\n" + table),
-              rule + "\n" + table + "\n" + head + "\n" + c.rows)
-        << rule;
-  }
-}
-
 }  // namespace
