@@ -8,7 +8,8 @@
 //    champion) gives the next position whose row is less-or-equal to the
 //    champion, the champion is placed there and the row found becomes the
 //    champion. Everything below makes find cheap without changing its
-//    answer. Pinned by PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+//    answer. Pinned by SimulateExchanges.FollowsTheExchangesOnHandMadeKeys
+//    and PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 //
 // 2. Keys held by position. The rows' keys are copied into arrays indexed by
 //    position (at_value_, at_coarse_, at_identity_), so that a search reads
@@ -25,8 +26,10 @@
 //    when the real keys say so. With up to 256 distinct keys per dimension
 //    the coarse test is exact; beyond, rows of one level pass it and fail
 //    the real test. Cost: a sort per dimension at the start and one byte per
-//    position and dimension. Pinned by the wide-ranging shape of
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges (thousands of keys).
+//    position and dimension. Pinned by
+//    SimulateExchanges.MatchesTheExchangesOnRandomKeys (key ranges within and
+//    far beyond 256 levels) and the wide-ranging shape of
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 //
 // 4. Identical rows. Every row is less-or-equal to itself, so identical rows
 //    (same bytes, same identity) pass each other and the literal ordering
@@ -40,7 +43,10 @@
 //    wrong answer. For a champion whose identity several rows share
 //    (shared_), the chunk test masks those rows out already, so long runs of
 //    copies cost no real-key tests; other champions skip the mask, as no
-//    other position can hold their identity.
+//    other position can hold their identity. Pinned by "copies are not
+//    exchanged with each other" in
+//    SimulateExchanges.FollowsTheExchangesOnHandMadeKeys, and by the copies in
+//    ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
 //
 // 5. Chunks. The search itself is a search kernel's (search_kernel.cpp): it
 //    tests a chunk of positions at once on the coarse keys and the positions

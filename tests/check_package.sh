@@ -27,7 +27,8 @@ field Depends '^libc6 (>= [0-9.]*)'
 field Description '^evaluate rules over tables'
 
 dpkg -x "$deb" "$dir/root" || exit 1
-for file in usr/bin/relcalc usr/share/man/man1/relcalc.1 usr/share/doc/relcalc/language.md \
+for file in usr/bin/relcalc usr/bin/relcalc-import usr/share/man/man1/relcalc.1 \
+  usr/share/man/man1/relcalc-import.1 usr/share/doc/relcalc/language.md \
   usr/share/doc/relcalc/LICENSE; do
   [ -f "$dir/root/$file" ] || { echo "not in the package: $file"; status=1; }
 done

@@ -118,7 +118,9 @@ class input_maker {
       text += "abc"[c];
     }
     text += ")\n";
-    int rows = pick(0, 8);
+    // Now and then a larger table, so that column indexes grow past their
+    // first size.
+    int rows = chance(10) ? pick(9, 30) : pick(0, 8);
     for (int r = 0; r < rows; ++r) {
       int values = chance(85) ? columns : pick(chance(90) ? 1 : 0, columns);
       for (int k = 0; k < values; ++k) {
