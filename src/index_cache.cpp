@@ -15,4 +15,10 @@ const column_index& index_cache::get(const table_store& store, std::size_t table
   return found->second;
 }
 
+void index_cache::forget(std::size_t table) {
+  auto first = indexes_.lower_bound({table, 0});
+  auto last = indexes_.lower_bound({table + 1, 0});
+  indexes_.erase(first, last);
+}
+
 }  // namespace relcalc

@@ -20,6 +20,8 @@ class index_cache {
   // The index over column `column` of the table at `table` in `store`.
   // REQUIRES: table < store.size().
   const column_index& get(const table_store& store, std::size_t table, std::size_t column);
+  // Drops the indexes over the table at `table`, whose rows nothing reads again.
+  void forget(std::size_t table);
 
  private:
   std::map<std::pair<std::size_t, std::size_t>, column_index> indexes_;

@@ -43,7 +43,7 @@ bool line_reader::fill() {
   }
 }
 
-bool line_reader::next(std::string_view& line) {
+bool line_reader::take(std::string_view& line) {
   if (fd_ < 0) {
     if (memory_.empty()) return false;
     std::size_t nl = memory_.find('\n');
@@ -55,6 +55,7 @@ bool line_reader::next(std::string_view& line) {
     line = memory_.substr(0, nl);
     memory_.remove_prefix(nl + 1);
   } else {
+    if (buf_.empty()) return false;
     const char* nl = nullptr;
     for (;;) {
       nl = static_cast<const char*>(std::memchr(buf_.data() + scanned_, '\n', end_ - scanned_));
@@ -63,7 +64,12 @@ bool line_reader::next(std::string_view& line) {
       if (!fill()) break;
     }
     if (nl == nullptr) {
-      if (begin_ == end_) return false;
+      if (begin_ == end_) {
+        // The whole input is read: the buffer is given back.
+        buf_ = std::vector<char>();
+        begin_ = scanned_ = end_ = 0;
+        return false;
+      }
       line = std::string_view(buf_.data() + begin_, end_ - begin_);
       begin_ = scanned_ = end_;
       return true;

@@ -12,8 +12,9 @@
 //    both ways (7 and 07, abc and 0) are exchanged too, rows that are
 //    incomparable both ways stay, and the result follows from this exact
 //    sequence of exchanges and from the order in which the rule appended the
-//    rows (see 8). Pinned by Reccmp.ComparesEveryColumnByTheFirstRowsKind and
-//    OrderRows.FollowsTheExchangeOrdering.
+//    rows (see 8). Pinned by Reccmp.ComparesEveryColumnByTheFirstRowsKind,
+//    OrderRows.FollowsTheExchangeOrdering and, for every table of up to five
+//    rows over tiny alphabets, ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
 //
 // 2. The champion. Every test of pass i compares a row with the row standing
 //    at i, and an exchange touches only positions i and j. So that row, the
@@ -69,8 +70,11 @@
 //      number(b) and passes the text one: reccmp exactly. Every row's value
 //      is at most its bound, as every row is less-or-equal to itself.
 //    Whoever changes reccmp's test changes left() and exchange_keys_of with
-//    it. Pinned by PropertyTest.ExchangeOrderMatchesLiteralExchanges, whose
-//    shapes hold one-kind, mixed and wide-ranging columns.
+//    it, and the literal model's reccmp (tests/model). Pinned by
+//    ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable (quoted and
+//    unquoted values, 7 and 07, in one-kind and mixed columns) and
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges, whose shapes hold
+//    one-kind, mixed and wide-ranging columns.
 //
 // 5. The chain lemma. When no column is mixed, reccmp(a, b) is "left(a) <=
 //    left(b) in every column", a preorder. Call the rows a chain when every
@@ -93,8 +97,10 @@
 //    keeps the order within every class among the rest. By induction on i
 //    the classes come out in ascending key order, each in the reverse of its
 //    row order. sort_chain sorts exactly so: by the keys, ties by descending
-//    row number. Pinned by PropertyTest.TotallyPreorderedRowsSortWithTiesReversed
-//    and by "07\n7" -> "7\n07" in OrderRows.FollowsTheExchangeOrdering.
+//    row number. Pinned by PropertyTest.TotallyPreorderedRowsSortWithTiesReversed,
+//    by "07\n7" -> "7\n07" in OrderRows.FollowsTheExchangeOrdering, and by
+//    every chain among ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable's
+//    tables.
 //
 // 6. Deciding that the rows are a chain. sort_chain sorts by the keys in
 //    column order (lexicographically) and accepts the result only when no
@@ -120,8 +126,9 @@
 //    order a visit of every combination would: the column indexes
 //    (column_index.h) keep each group of rows in ascending row order, and
 //    enumeration.cpp's row_cursor visits every kind of row set ascending.
-//    Pinned by PropertyTest.EvaluatorMatchesLiteralModel, whose model visits
-//    every combination.
+//    Pinned by ColumnIndex.KeepsEveryGroupAscendingAcrossGrowth and by
+//    PropertyTest.EvaluatorMatchesLiteralModel, whose model visits every
+//    combination.
 #include "ordering.h"
 
 #include <algorithm>
@@ -344,7 +351,8 @@ bool reccmp(const row_view& a, const row_view& b) {
   return true;
 }
 
-std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel) {
+std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
+                                        unsigned threads) {
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -361,9 +369,15 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
     any_mixed |= columns.back().mixed();
   }
   if (!any_mixed && sort_chain(columns, order)) return order;
-  return simulate_exchanges(exchange_keys_of(rows, columns), kernel);
+  exchange_keys keys = exchange_keys_of(rows, columns);
+  columns = std::vector<column_keys>();
+  return simulate_exchanges(keys, kernel, threads);
 }
 
-void order_rows(table& t) { t.rows.permute(exchange_order(t.rows)); }
+unsigned ordering_threads(std::size_t rows, unsigned threads) {
+  // Rows per thread below which starting one more does not pay.
+  constexpr std::size_t kRowsPerThread = 2048;
+  return static_cast<unsigned>(std::clamp<std::size_t>(rows / kRowsPerThread, 1, threads));
+}
 
 }  // namespace relcalc

@@ -2,28 +2,38 @@
 // This file's external interface is just row_store (row_store.h).
 #include "row_store.h"
 
+#include <utility>
+
 namespace relcalc {
 
-void row_store::append_all(const row_store& other) {
-  std::uint64_t text_base = text_.size();
-  std::uint64_t value_base = value_end_.size();
-  text_.append(other.text_);
-  for (std::uint64_t end : other.value_end_) value_end_.push_back(text_base + end);
-  for (std::size_t r = 1; r < other.row_first_.size(); ++r)
-    row_first_.push_back(value_base + other.row_first_[r]);
+void row_store::end_row() {
+  const std::uint64_t count = value_end_.size() - first_of(rows_);
+  if (uniform_ && rows_ == 0) width_ = static_cast<std::size_t>(count);
+  if (uniform_ && count != width_) {
+    // The first row of another width: from here on every row's first value
+    // is held.
+    row_first_.reserve(rows_ + 2);
+    for (std::size_t r = 0; r <= rows_; ++r) row_first_.push_back(first_of(r));
+    uniform_ = false;
+  }
+  if (!uniform_) row_first_.push_back(value_end_.size());
+  ++rows_;
 }
 
-void row_store::permute(std::span<const std::size_t> order) {
-  row_store sorted;
-  sorted.text_.reserve(text_.size());
-  sorted.value_end_.reserve(value_end_.size());
-  sorted.row_first_.reserve(row_first_.size());
-  for (std::size_t r : order) {
-    row_view row = (*this)[r];
-    for (std::size_t k = 0; k < row.size(); ++k) sorted.add_value(row[k]);
-    sorted.end_row();
+void row_store::append_all(row_store&& other) {
+  if (rows_ == 0 && value_end_.size() == 0) {
+    *this = std::move(other);
+    other.release();
+    return;
   }
-  *this = std::move(sorted);
+  const std::uint64_t text_base = text_.size();
+  text_.append(other.text_);
+  for (std::size_t r = 0; r < other.rows_; ++r) {
+    for (std::uint64_t i = other.first_of(r); i < other.first_of(r + 1); ++i)
+      value_end_.push_back(text_base + other.value_end_[i]);
+    end_row();
+  }
+  other.release();
 }
 
 }  // namespace relcalc

@@ -10,18 +10,25 @@
 namespace relcalc {
 
 // One row of a row_store, seen in place. Invariant: it refers to values that
-// the store keeps unchanged for as long as nothing is appended to it.
+// the store keeps unchanged for as long as nothing is appended to it; exactly
+// one of narrow_ends_ and wide_ends_ is set, the value ends of the store.
 class row_view {
  public:
-  row_view(const char* text, const std::uint64_t* ends, std::uint64_t first, std::size_t count)
-      : text_(text), ends_(ends), first_(first), count_(count) {}
+  row_view(const char* text, const std::uint32_t* narrow_ends, const std::uint64_t* wide_ends,
+           std::uint64_t first, std::size_t count)
+      : text_(text),
+        narrow_ends_(narrow_ends),
+        wide_ends_(wide_ends),
+        first_(first),
+        count_(count) {}
 
   // The number of values in the row.
   std::size_t size() const { return count_; }
   // Value `k`, which must exist.
   std::string_view operator[](std::size_t k) const {
-    std::uint64_t begin = first_ + k == 0 ? 0 : ends_[first_ + k - 1];
-    return std::string_view(text_ + begin, ends_[first_ + k] - begin);
+    std::uint64_t i = first_ + k;
+    std::uint64_t begin = i == 0 ? 0 : end_of(i - 1);
+    return std::string_view(text_ + begin, end_of(i) - begin);
   }
   // Value `k`, or an empty value where the row is shorter.
   std::string_view value_or_empty(std::size_t k) const {
@@ -29,8 +36,13 @@ class row_view {
   }
 
  private:
+  std::uint64_t end_of(std::uint64_t i) const {
+    return narrow_ends_ != nullptr ? narrow_ends_[i] : wide_ends_[i];
+  }
+
   const char* text_;
-  const std::uint64_t* ends_;
+  const std::uint32_t* narrow_ends_;
+  const std::uint64_t* wide_ends_;
   std::uint64_t first_;
   std::size_t count_;
 };

@@ -2,7 +2,9 @@
 // tables. This file's external interface is run and run_on_text (run.h).
 #include "run.h"
 
-#include <set>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "evaluation.h"
 #include "index_cache.h"
@@ -12,19 +14,37 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
   rule_list rules = read_rules(in, out);
-  std::set<std::string, std::less<>> readable;
-  for (const std::string& rule : rules)
-    for_each_atom_relation(rule, [&](std::string_view name) { readable.emplace(name); });
+  // The last rule that reads each relation: a base table's rows are kept
+  // only when a rule reads them, and given back after the last one has.
+  std::map<std::string, std::size_t, std::less<>> last_reader;
+  for (std::size_t k = 0; k < rules.size(); ++k)
+    for_each_atom_relation(rules[k], [&](std::string_view name) {
+      last_reader.insert_or_assign(std::string(name), k);
+    });
+  std::vector<std::vector<std::string>> read_last_by(rules.size());
+  for (const auto& [name, k] : last_reader) read_last_by[k].push_back(name);
   table_store store;
   name_index index;
   read_tables(
-      in, out, [&](std::string_view name) { return readable.find(name) != readable.end(); }, store,
-      index);
+      in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
+      store, index);
   index_cache indexes;
-  for (const std::string& rule : rules) evaluate_rule(rule, store, index, indexes);
-  write_results(store, out);
+  if (reports != nullptr) reports->assign(rules.size(), rule_report());
+  for (std::size_t k = 0; k < rules.size(); ++k) {
+    evaluate_rule(rules[k], store, index, indexes, reports ? &(*reports)[k] : nullptr);
+    for (const std::string& name : read_last_by[k]) {
+      auto found = index.find(name);
+      if (found == index.end() || !store[found->second].is_base) continue;
+      store[found->second].rows.release();
+      indexes.forget(found->second);
+    }
+  }
+  indexes = index_cache();
+  for (table& t : store)
+    if (t.is_base) t.rows.release();
+  write_results(store, out, threads);
   out.flush();
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "input.h"
+#include "literal_model.h"
 
 namespace relcalc {
 namespace {
@@ -39,14 +41,12 @@ TEST(Reccmp, ComparesEveryColumnByTheFirstRowsKind) {
 
 // Rows after ordering, one per line.
 std::string ordered(const char* lines) {
-  table t;
-  t.rows = rows_of(lines);
-  order_rows(t);
+  row_store rows = rows_of(lines);
   std::string s;
-  for (std::size_t r = 0; r < t.rows.size(); ++r) {
-    for (std::size_t k = 0; k < t.rows[r].size(); ++k) {
+  for (std::size_t r : exchange_order(rows)) {
+    for (std::size_t k = 0; k < rows[r].size(); ++k) {
       if (k > 0) s += ',';
-      s += t.rows[r][k];
+      s += rows[r][k];
     }
     s += '\n';
   }
@@ -69,6 +69,66 @@ TEST(OrderRows, FollowsTheExchangeOrdering) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ordered(c.rows), c.ordered) << c.rows;
+}
+
+// Every table of up to `max_rows` rows of `width` values drawn from
+// `alphabet`: the program's ordering and the literal model's must leave the
+// same bytes at every position. The alphabets hold quoted and unquoted values,
+// equal numbers in two spellings (7, 07) and texts that equal a number's
+// bytes, so that both the chain sort and the simulation run, and tables of
+// copies, of equal rows and of incomparable rows all occur.
+struct small_world {
+  std::size_t width;
+  std::size_t max_rows;
+  std::vector<const char*> alphabet;
+};
+
+// Returns the number of tables compared.
+std::size_t check_every_table(const small_world& world) {
+  const std::size_t m = world.alphabet.size();
+  std::size_t tables = 0;
+  for (std::size_t n = 0; n <= world.max_rows; ++n) {
+    std::vector<std::size_t> digit(n * world.width, 0);
+    for (bool more = true; more; ++tables) {
+      std::vector<literal_model::row> rows(n);
+      row_store store;
+      for (std::size_t r = 0; r < n; ++r) {
+        for (std::size_t k = 0; k < world.width; ++k) {
+          rows[r].push_back(world.alphabet[digit[r * world.width + k]]);
+          store.add_value(rows[r].back());
+        }
+        store.end_row();
+      }
+      std::vector<literal_model::row> expected = rows;
+      literal_model::order_rows(expected);
+      std::vector<literal_model::row> actual;
+      for (std::size_t r : exchange_order(store)) actual.push_back(rows[r]);
+      if (actual != expected) {
+        ADD_FAILURE() << "table " << tables << " of " << n << " rows differs";
+        return tables;
+      }
+      more = false;
+      for (std::size_t& d : digit) {
+        if (++d < m) {
+          more = true;
+          break;
+        }
+        d = 0;
+      }
+    }
+  }
+  return tables;
+}
+
+TEST(ExchangeOrder, AgreesWithTheLiteralModelOnEverySmallTable) {
+  const small_world worlds[] = {
+      {1, 5, {"1", "7", "07", "'7'", "'07'", "abc"}},
+      {2, 4, {"1", "7", "07", "'7'"}},
+      {2, 5, {"7", "07", "'7'"}},
+      {3, 3, {"1", "07", "'7'"}},
+      {3, 4, {"7", "'7'"}},
+  };
+  for (const small_world& world : worlds) check_every_table(world);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ class input_maker {
       text += "abc"[c];
     }
     text += ")\n";
-    int rows = pick(0, 8);
+    // Now and then a larger table, so that column indexes grow past their
+    // first size.
+    int rows = chance(10) ? pick(9, 30) : pick(0, 8);
     for (int r = 0; r < rows; ++r) {
       int values = chance(85) ? columns : pick(chance(90) ? 1 : 0, columns);
       for (int k = 0; k < values; ++k) {
@@ -218,6 +220,23 @@ TEST(PropertyTest, ExchangeOrderMatchesLiteralExchanges) {
     for (const relcalc::search_kernel& kernel : relcalc::search_kernels()) {
       text_rows actual = apply_order(rows, relcalc::exchange_order(store, kernel));
       ASSERT_EQ(expected, actual) << "case " << seed << ", kernel " << kernel.name;
+    }
+  }
+}
+
+// The wavefront of passes at several thread counts, with blocks small enough
+// for these row counts that the threads overlap.
+TEST(PropertyTest, ParallelExchangesMatchLiteralExchanges) {
+  std::mt19937 rng(4242);
+  int seeds = seed_count();
+  for (int seed = 0; seed < seeds; ++seed) {
+    text_rows rows = random_rows(rng);
+    text_rows expected = literal_exchange(rows);
+    relcalc::row_store store = to_store(rows);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      text_rows actual = apply_order(
+          rows, relcalc::exchange_order(store, relcalc::default_search_kernel(), threads));
+      ASSERT_EQ(expected, actual) << "case " << seed << ", " << threads << " threads";
     }
   }
 }

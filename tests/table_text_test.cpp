@@ -50,11 +50,12 @@ TEST(WriteTable, WritesHeaderAndRowsWithoutSpaces) {
   t.rows.append(first);
   t.rows.append(second);
   t.rows.end_row();
+  const std::size_t order[] = {2, 0, 1};
   std::string text;
   output_buffer out(&text);
-  write_table(t, out);
+  write_table(t, order, out);
   out.flush();
-  EXPECT_EQ(text, "\nt(A,B)\n1,'x'\n2,\n\n");
+  EXPECT_EQ(text, "\nt(A,B)\n\n1,'x'\n2,\n");
 }
 
 TEST(WriteResults, WritesOnlyDerivedTablesInStoreOrder) {
