@@ -3,13 +3,20 @@
 // interface is just main: relcalc's command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "cpu_count.h"
+#include "diagnostics.h"
+#include "evaluation_checks.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
@@ -20,18 +27,29 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kHelp, kVersion };
+enum option_id { kCheck, kWarn, kParallel, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
+    {"check", '\0', relcalc::argument_kind::none, nullptr,
+     "only check INPUT: print what in its rules, headers and\n"
+     "rows does not do what it looks like, and write no OUTPUT"},
+    {"warn", '\0', relcalc::argument_kind::none, nullptr,
+     "run as usual, and print the findings of --check and\n"
+     "those that only the evaluation shows"},
+    {"parallel", '\0', relcalc::argument_kind::required, "N",
+     "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
 
-// The operands of a run, as the message about a missing one names them.
+// The operands of a run, and of --check, as the message about a missing one
+// names them.
 constexpr const char* kRunOperands[] = {"input", "output"};
+constexpr const char* kCheckOperands[] = {"input"};
 
 void usage() {
   std::fputs(
       "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
+      "  or:  relcalc --check INPUT\n"
       "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
       "the echo of INPUT followed by every table that the rules derive.\n"
       "\n"
@@ -43,9 +61,11 @@ void usage() {
   std::fputs(relcalc::option_help(kOptions).c_str(), stdout);
   std::fputs(
       "\n"
+      "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+      "\n"
       "Exit status:\n"
       " 0  if OK,\n"
-      " 1  if a file cannot be read or written,\n"
+      " 1  if a file cannot be read or written, or --check found something,\n"
       " 2  if the command line is wrong.\n"
       "\n"
       "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
@@ -95,8 +115,55 @@ int printed() {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
-// Runs the rules of `input_path` and writes the result to `output_path`.
-int run_files(const std::string& input_path, const std::string& output_path) {
+// The threads of --parallel: at most this many, however many are asked for.
+constexpr unsigned kMaxThreads = 256;
+// The threads by default: the usable processors, at most this many.
+constexpr unsigned kMaxDefaultThreads = 16;
+
+// Reads the N of --parallel=N: a positive decimal number; false otherwise.
+bool read_threads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return false;
+  // More than nine digits are over the maximum anyway.
+  if (text.size() - digits > 9)
+    threads = kMaxThreads;
+  else
+    threads = static_cast<unsigned>(std::min<unsigned long>(std::stoul(text), kMaxThreads));
+  return true;
+}
+
+// Prints the findings in `found` about the input named `input_name`.
+void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
+  std::fputs(found.format(input_name).c_str(), stderr);
+}
+
+// Checks the input at `input_path` without evaluating it and prints the
+// findings; exit status 1 when there is any.
+int check_file(const std::string& input_path) {
+  const std::string input_name = shown_input(input_path);
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  relcalc::line_reader in(in_fd);
+  relcalc::diagnostics found;
+  try {
+    relcalc::input_checker checker(found);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+    checker.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
+  return found.empty() ? 0 : 1;
+}
+
+// Runs the rules of `input_path` and writes the result to `output_path`,
+// ordering large tables on `threads` threads; with `warn`, prints the
+// findings about the input as well.
+int run_files(const std::string& input_path, const std::string& output_path, bool warn,
+              unsigned threads) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -114,14 +181,32 @@ int run_files(const std::string& input_path, const std::string& output_path) {
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
+  relcalc::diagnostics found;
+  relcalc::input_checker checker(found);
+  std::vector<relcalc::rule_report> reports;
   try {
-    relcalc::run(in, out);
+    if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    relcalc::run(in, out, warn ? &reports : nullptr, threads);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
   }
   if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
-  if (!output.commit()) return fail(output_name, std::strerror(errno));
+  if (!output.commit()) {
+    std::string reason = std::strerror(errno);
+    if (!output.kept_path().empty())
+      reason += "; " + output_name + " may be incomplete, the complete output is in " +
+                output.kept_path();
+    return fail(output_name, reason.c_str());
+  }
+  if (!warn) return 0;
+  try {
+    checker.finish();
+    relcalc::check_evaluation(checker.rules(), reports, found);
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
   return 0;
 }
 
@@ -133,8 +218,22 @@ int main(int argc, char** argv) {
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.
   std::span<const char* const> wanted = kRunOperands;
+  bool check = false;
+  bool warn = false;
+  unsigned threads = 0;  // 0 until --parallel sets it
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
+      case kCheck:
+        check = true;
+        wanted = kCheckOperands;
+        break;
+      case kWarn:
+        warn = true;
+        break;
+      case kParallel:
+        if (!read_threads(options.argument(), threads))
+          return usage_error("invalid number of threads: '" + options.argument() + "'");
+        break;
       case kHelp:
         usage();
         return printed();
@@ -146,6 +245,7 @@ int main(int argc, char** argv) {
         return usage_error(options.error());
     }
   }
+  if (check && warn) return usage_error("options '--check' and '--warn' cannot be combined");
   const std::vector<std::string>& operands = options.operands();
   if (operands.empty()) return usage_error("missing operand");
   if (operands.size() < wanted.size())
@@ -153,5 +253,7 @@ int main(int argc, char** argv) {
                        operands.back() + "'");
   if (operands.size() > wanted.size())
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
-  return run_files(operands[0], operands[1]);
+  if (check) return check_file(operands[0]);
+  if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
+  return run_files(operands[0], operands[1], warn, threads);
 }
