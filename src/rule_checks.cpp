@@ -110,6 +110,7 @@ class rule_checker {
   void check_kinds(condition_item& item);
   void check_assignments();
   void check_head_constants(const header_text& head);
+  void check_self_copy();
 
   diagnostics& out_;
   std::unordered_map<std::string, known_table> index_;
@@ -183,6 +184,7 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
     conditions_.push_back(std::move(c));
   }
   for (const header_text& atom : atoms_) check_atom(atom);
+  check_self_copy();
 
   // A variable that is no column of the head binds nothing, so repeating it
   // joins nothing: report its second occurrence.
@@ -216,10 +218,12 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
 bool rule_checker::check_line_shape() {
   std::string_view lead = rule_.substr(std::min(rule_.find_first_not_of(" \t"), rule_.size()));
   if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--")) {
+    std::string_view head, body;
     warn(lead, "comment",
-         std::string("relcalc has no comments: this line is read as a rule line") +
-             (rule_.find('<') == std::string_view::npos ? ", echoed and otherwise ignored"
-                                                        : ", and it is a rule"));
+         split_rule(rule_, head, body)
+             ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
+             : "relcalc has no comments: this line is read as a rule line, echoed and otherwise "
+               "ignored");
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -533,6 +537,25 @@ void rule_checker::check_assignments() {
          tested_after ? "the conditions on " + column +
                             " that sort below it in byte order then test that value"
                       : "");
+  }
+}
+
+// Reports an atom that reads the head's own table with its very columns as
+// terms: every row it accepts is a copy of a row the table already holds.
+void rule_checker::check_self_copy() {
+  if (head_created_ || head_columns_.empty() ||
+      !std::all_of(head_columns_.begin(), head_columns_.end(),
+                   [](const std::string& c) { return is_variable(c); }))
+    return;
+  for (const header_text& atom : atoms_) {
+    if (atom.name != head_name_ || !std::equal(atom.columns.begin(), atom.columns.end(),
+                                               head_columns_.begin(), head_columns_.end()))
+      continue;
+    warn(atom.name, "self-copy",
+         "this atom reads the head's own table " + quote(atom.name) +
+             " with its columns, so the rule appends only copies of rows it already holds",
+         "each rule runs once, and equal rows are kept");
+    return;
   }
 }
 
