@@ -28,6 +28,15 @@ bool has_odd_quotes(std::string_view text) {
   return std::count(text.begin(), text.end(), '\'') % 2 == 1;
 }
 
+// True when a body item goes on with a quoted constant that the comma before
+// it cut: its first quote closes that constant rather than opening one after
+// an operator.
+bool goes_on_with_a_quote(std::string_view item) {
+  std::size_t q = item.find('\'');
+  return q != std::string_view::npos &&
+         (q == 0 || std::string_view("=<>").find(item[q - 1]) == std::string_view::npos);
+}
+
 std::string kind_name(const value_kinds& k) {
   return k.quoted ? "quoted text" : k.number ? "a number" : "bare text";
 }
@@ -147,8 +156,10 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   check_head(head_parts);
 
   // The body in text order. A condition with an odd number of quotes was cut
-  // at a comma inside a quoted constant: the items up to the one that closes
-  // the quote are pieces of it, and only the cut is reported.
+  // at a comma inside a quoted constant when the next item goes on with that
+  // constant: the items up to the one that closes the quote are pieces of
+  // it, and only the cut is reported. Otherwise its constant just has no
+  // closing quote, which a comparison with ">" or "<" uses as a prefix.
   std::vector<std::string_view> items = split_body(body);
   bool in_piece = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -161,20 +172,23 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
       atoms_.push_back(split_header(item));
       continue;
     }
+    condition_item c{item, {}, false};
+    bool has_operator = split_condition(item, c.c);
     if (has_odd_quotes(item)) {
-      if (i + 1 < items.size()) {
+      if (i + 1 < items.size() && goes_on_with_a_quote(items[i + 1])) {
         warn(item.substr(item.size()), "split-constant",
              "this comma inside a quoted constant ends the condition " + quote(item) +
                  ": what follows is another item");
         in_piece = true;
-      } else {
+        continue;
+      }
+      if (!has_operator || c.c.op == '=') {
         warn(item.substr(item.find('\'')), "unterminated-quote",
              "the quoted constant in " + quote(item) + " has no closing quote");
+        continue;
       }
-      continue;
     }
-    condition_item c{item, {}, false};
-    if (!split_condition(item, c.c)) {
+    if (!has_operator) {
       warn(item, "no-operator",
            quote(item) + " holds none of the operators =, > and <, so it tests nothing",
            item.find('!') != std::string_view::npos ? "relcalc has no operator for 'not equal'"

@@ -120,6 +120,8 @@ const check_case kConditions[] = {
     {"p(N)<-q(N),N='a,b'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
     {"p(N)<-q(N),N='a,b',N>'a'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
     {"p(N)<-q(N),N='abc\n\nq(A)\n'abc'\n", "1:14 unterminated-quote"},
+    {"p(N)<-q(N),N='a,N<'b\n\nq(A)\n'a'\n", "1:14 unterminated-quote"},
+    {"gnu(T)<-q(T),T>'GNU,T<'GNV\n\nq(A)\n'GNU grep'\n", ""},
     {"p(Y)<-q(Y),Y='<b'\n\nq(A)\n'<b'\n", "1:15 operator-in-text"},
     {"p(X)<-q(X),X>=5\n\nq(A)\n1\n", "1:13 compound-operator"},
     {"p(X)<-q(X),X!=5\n\nq(A)\n1\n", "1:13 compound-operator"},
