@@ -1,10 +1,12 @@
 #!/bin/sh
 # Checks the text of relcalc's --help, -h and --version: exit status, which
-# stream gets the text, and the text's form.
-# Usage: check_cli.sh RELCALC VERSION
+# stream gets the text, and the text's form; and that the README shows the
+# command lines that --help shows.
+# Usage: check_cli.sh RELCALC VERSION README
 set -u
 relcalc=$1
 version=$2
+readme=$3
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 status=0
@@ -17,8 +19,15 @@ is_usage() {
     grep -q 'relcalc(1)' "$1" && grep -q 'docs/language\.md' "$1"
 }
 
+# The version text in the GNU layout: name and version, copyright, licence.
 is_version() {
-  [ "$(head -n 1 "$1")" = "relcalc $version" ]
+  printf '%s\n' "relcalc $version" \
+    "Copyright (C) 2026 the relcalc developers." \
+    "License MIT: <https://opensource.org/licenses/MIT>." \
+    "This is free software: you are free to change and redistribute it." \
+    "There is NO WARRANTY, to the extent permitted by law." \
+    "" \
+    "Written by the relcalc developers." | cmp -s - "$1"
 }
 
 is_empty() {
@@ -50,4 +59,9 @@ for option in --help --version; do
     echo "relcalc $option >/dev/full: no message on standard error"; status=1
   fi
 done
+# Each form of "Usage:" and "  or:" in --help is a line of the README's usage.
+"$relcalc" --help | sed -n 's/^Usage: //p; s/^  or:  //p' >"$dir/forms"
+while read -r form; do
+  grep -qxF "$form" "$readme" || { echo "the README does not show: $form"; status=1; }
+done <"$dir/forms"
 exit $status
