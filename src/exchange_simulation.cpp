@@ -61,6 +61,7 @@
 #include "exchange_simulation.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace relcalc {
 
@@ -170,10 +171,23 @@ class simulation {
   std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
 };
 
+// True when the keys have one value and one bound per row and dimension,
+// each value at most its bound, and identities below the number of rows.
+[[maybe_unused]] bool hold_their_invariant(const exchange_keys& keys) {
+  const std::size_t n = keys.rows();
+  if (keys.value.size() != n * keys.dims || keys.bound.size() != n * keys.dims) return false;
+  for (std::size_t i = 0; i < keys.value.size(); ++i)
+    if (keys.value[i] > keys.bound[i]) return false;
+  for (std::uint32_t id : keys.identity)
+    if (id >= n) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
                                             const search_kernel& kernel) {
+  assert(hold_their_invariant(keys));
   return simulation(keys).run(kernel);
 }
 

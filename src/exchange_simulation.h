@@ -16,7 +16,7 @@ namespace relcalc {
 // The comparison keys of n rows in `dims` dimensions. Invariant: row a is less
 // than or equal to row b exactly when value(a, k) <= bound(b, k) in every
 // dimension k, value(r, k) <= bound(r, k) for every row, and two rows have the
-// same identity exactly when they hold the same bytes.
+// same identity, a number below n, exactly when they hold the same bytes.
 struct exchange_keys {
   std::size_t dims = 0;
   std::vector<std::int32_t> value;      // row r, dimension k at r * dims + k
@@ -32,6 +32,7 @@ struct exchange_keys {
 // exchanged when row j is less than or equal to row i. Exchanges of identical
 // rows are skipped, as they change nothing. Every search goes through
 // `kernel`; all kernels give the same order.
+// REQUIRES: keys hold their invariant.
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
                                             const search_kernel& kernel = default_search_kernel());
 
