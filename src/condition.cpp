@@ -9,12 +9,17 @@
 
 namespace relcalc {
 
-bool split_condition(std::string_view item, condition& c) {
+std::size_t operator_position(std::string_view item) {
   std::size_t at = std::string_view::npos;
   for (char op : {'=', '>', '<'}) {
     std::size_t found = item.find(op);
     if (found != std::string_view::npos) at = found;
   }
+  return at;
+}
+
+bool split_condition(std::string_view item, condition& c) {
+  std::size_t at = operator_position(item);
   if (at == std::string_view::npos) return false;
   c.op = item[at];
   c.left = std::string(item.substr(0, at));

@@ -4,6 +4,7 @@
 #ifndef RELCALC_CONDITION_H_
 #define RELCALC_CONDITION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,10 @@ struct condition {
   bool right_is_text = false;     // right begins with a quote: compare as text
   std::int32_t right_number = 0;  // right's numeric reading
 };
+
+// The position of a condition item's operator: the first "<" if there is one,
+// else the first ">", else the first "="; npos when it holds none of them.
+std::size_t operator_position(std::string_view item);
 
 // Splits a condition at its operator; false when it holds none of = > <.
 bool split_condition(std::string_view item, condition& c);

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -70,16 +71,34 @@ bool match_atom(const rule_plan& plan, const atom_plan& atom, const row_view& ro
   return true;
 }
 
+// The conditions that set an atom's head column left unbound by an empty
+// value, counted per appended row for the findings of a run. Invariant:
+// `pending` lists the conditions that did so in the current combination.
+struct empty_set_watch {
+  std::vector<bool> atom_bound;  // per head column: some atom binds it
+  std::vector<std::size_t> pending;
+  std::vector<std::size_t>* counts;
+
+  empty_set_watch(const rule_plan& plan, std::vector<std::size_t>* out)
+      : atom_bound(plan.width, false), counts(out) {
+    for (const atom_plan& atom : plan.atoms)
+      for (const auto& [k, l] : atom.binds) atom_bound[l] = true;
+    counts->assign(plan.conditions.size(), 0);
+  }
+};
+
 // Applies every condition to the head columns it names, in order: a bound
 // column is tested, an unbound one takes the condition's constant.
-bool apply_conditions(const rule_plan& plan, candidate& cand) {
+bool apply_conditions(const rule_plan& plan, candidate& cand, empty_set_watch* watch) {
   for (std::size_t i = 0; i < plan.conditions.size(); ++i) {
     const condition& c = plan.conditions[i];
     for (std::size_t l : plan.condition_columns[i]) {
-      if (cand.values[l].empty())
+      if (cand.values[l].empty()) {
+        if (watch != nullptr && watch->atom_bound[l]) watch->pending.push_back(i);
         cand.bind(l, c.right);
-      else if (!condition_holds(c, cand.values[l]))
+      } else if (!condition_holds(c, cand.values[l])) {
         return false;
+      }
     }
   }
   return true;
@@ -166,7 +185,9 @@ void open_atom(const table_store& store, const rule_plan& plan, index_cache& ind
 }  // namespace
 
 void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            row_store& out) {
+                            row_store& out, std::vector<std::size_t>* empty_set) {
+  std::optional<empty_set_watch> watch;
+  if (empty_set != nullptr) watch.emplace(plan, empty_set);
   std::vector<atom_state> atoms;
   for (const atom_plan& atom : plan.atoms) {
     if (atom.rows == 0) return;
@@ -182,7 +203,13 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
   for (;;) {
     if (depth == n) {
       mark[n] = cand.trail.size();
-      if (apply_conditions(plan, cand)) out.append(cand.values);
+      bool accepted = apply_conditions(plan, cand, watch ? &*watch : nullptr);
+      if (accepted) out.append(cand.values);
+      if (watch) {
+        if (accepted)
+          for (std::size_t i : watch->pending) ++(*watch->counts)[i];
+        watch->pending.clear();
+      }
       cand.undo_to(mark[n]);
       if (n == 0) return;
       --depth;

@@ -4,6 +4,9 @@
 #ifndef RELCALC_ENUMERATION_H_
 #define RELCALC_ENUMERATION_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "index_cache.h"
 #include "row_store.h"
 #include "rule_plan.h"
@@ -15,9 +18,11 @@ namespace relcalc {
 // over the rows its atoms' tables held when it was planned: the first atom is
 // the outermost loop and each table's rows are visited in stored order. Only
 // rows that can agree with the values bound so far are visited, found through
-// `indexes`; the rows skipped would all fail a test.
+// `indexes`; the rows skipped would all fail a test. When `empty_set` is
+// given, (*empty_set)[i] counts the appended rows in which conditions[i] set a
+// head column that an atom binds, because that atom's value was empty.
 void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            row_store& out);
+                            row_store& out, std::vector<std::size_t>* empty_set = nullptr);
 
 }  // namespace relcalc
 

@@ -3,6 +3,7 @@
 // (evaluation.h).
 #include "evaluation.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "enumeration.h"
@@ -30,14 +31,28 @@ std::size_t find_or_create_head(std::string_view head_text, table_store& store, 
 }  // namespace
 
 void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
-                   index_cache& indexes) {
+                   index_cache& indexes, rule_report* report) {
   std::string_view head_text, body;
   if (!split_rule(rule, head_text, body)) return;
   std::size_t head = find_or_create_head(head_text, store, index);
   rule_plan plan = plan_rule(store, index, head, body);
   row_store produced;
-  enumerate_combinations(store, plan, indexes, produced);
+  std::vector<std::size_t> empty_set;
+  enumerate_combinations(store, plan, indexes, produced, report ? &empty_set : nullptr);
+  std::size_t rows = produced.size();
   store[head].rows.append_all(std::move(produced));
+  if (report == nullptr) return;
+  report->is_rule = true;
+  report->rows = rows;
+  std::size_t body_at = static_cast<std::size_t>(body.data() - rule.data());
+  for (std::size_t i = 0; i < empty_set.size(); ++i) {
+    const condition& c = plan.conditions[i];
+    if (empty_set[i] != 0)
+      report->empty_set.push_back(
+          {body_at + plan.condition_at[i], c.left.size() + 1 + c.right.size(), empty_set[i]});
+  }
+  std::sort(report->empty_set.begin(), report->empty_set.end(),
+            [](const empty_set_count& a, const empty_set_count& b) { return a.at < b.at; });
 }
 
 }  // namespace relcalc

@@ -52,19 +52,7 @@ void read_tables(line_reader& in, output_buffer& out,
 }
 
 void split_row(std::string_view line, row_store& rows) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    std::size_t start = i;
-    if (line[i] == '\'') {
-      std::size_t close = line.find('\'', i + 1);
-      i = close == std::string_view::npos ? line.size() : close + 1;
-    } else {
-      i = line.find(',', i);
-      if (i == std::string_view::npos) i = line.size();
-    }
-    rows.add_value(line.substr(start, i - start));
-    ++i;
-  }
+  for_each_row_value(line, [&rows](std::string_view value) { rows.add_value(value); });
   rows.end_row();
 }
 

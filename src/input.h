@@ -4,6 +4,7 @@
 #ifndef RELCALC_INPUT_H_
 #define RELCALC_INPUT_H_
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,8 +30,29 @@ void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
                  name_index& index);
 
-// Splits a row line into its values: a value that begins with a quote runs to
-// the next quote, any other to the next comma.
+// Calls `visit` with each value of a row line, in order, as a view into the
+// line: a value that begins with a quote runs to the next quote (or the end of
+// the line) and keeps both quotes, any other to the next comma. The byte after
+// each value is stepped over: the separating comma, or whatever follows a
+// closing quote.
+template <typename Visit>
+void for_each_row_value(std::string_view line, Visit&& visit) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t start = i;
+    if (line[i] == '\'') {
+      std::size_t close = line.find('\'', i + 1);
+      i = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+      i = line.find(',', i);
+      if (i == std::string_view::npos) i = line.size();
+    }
+    visit(line.substr(start, i - start));
+    ++i;
+  }
+}
+
+// Splits a row line into its values (for_each_row_value) as one new row.
 void split_row(std::string_view line, row_store& rows);
 
 }  // namespace relcalc

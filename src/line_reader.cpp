@@ -43,7 +43,7 @@ bool line_reader::fill() {
   }
 }
 
-bool line_reader::next(std::string_view& line) {
+bool line_reader::take(std::string_view& line) {
   if (fd_ < 0) {
     if (memory_.empty()) return false;
     std::size_t nl = memory_.find('\n');

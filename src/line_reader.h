@@ -4,7 +4,9 @@
 #define RELCALC_LINE_READER_H_
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace relcalc {
@@ -24,12 +26,20 @@ class line_reader {
   // Sets `line` to the next line and returns true, or returns false at the
   // end of the input or after a read error. `line` stays valid until the
   // next call.
-  bool next(std::string_view& line);
+  bool next(std::string_view& line) {
+    if (!take(line)) return false;
+    if (watch_) watch_(line);
+    return true;
+  }
+
+  // Hands every line that next() returns from now on to `watch` as well.
+  void watch(std::function<void(std::string_view)> watch) { watch_ = std::move(watch); }
 
   // The errno of the first failed read, or 0.
   int error() const { return error_; }
 
  private:
+  bool take(std::string_view& line);
   bool fill();
 
   int fd_;
@@ -40,6 +50,7 @@ class line_reader {
   std::size_t end_ = 0;
   bool eof_ = false;
   int error_ = 0;
+  std::function<void(std::string_view)> watch_;
 };
 
 }  // namespace relcalc

@@ -9,7 +9,12 @@
 #include <new>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "diagnostics.h"
+#include "evaluation_checks.h"
+#include "input_checks.h"
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
@@ -20,18 +25,27 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kHelp, kVersion };
+enum option_id { kCheck, kWarn, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
+    {"check", '\0', relcalc::argument_kind::none, nullptr,
+     "only check INPUT: print what in its rules, headers and\n"
+     "rows does not do what it looks like, and write no OUTPUT"},
+    {"warn", '\0', relcalc::argument_kind::none, nullptr,
+     "run as usual, and print the findings of --check and\n"
+     "those that only the evaluation shows"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
 
-// The operands of a run, as the message about a missing one names them.
+// The operands of a run, and of --check, as the message about a missing one
+// names them.
 constexpr const char* kRunOperands[] = {"input", "output"};
+constexpr const char* kCheckOperands[] = {"input"};
 
 void usage() {
   std::fputs(
       "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
+      "  or:  relcalc --check INPUT\n"
       "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
       "the echo of INPUT followed by every table that the rules derive.\n"
       "\n"
@@ -43,9 +57,11 @@ void usage() {
   std::fputs(relcalc::option_help(kOptions).c_str(), stdout);
   std::fputs(
       "\n"
+      "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+      "\n"
       "Exit status:\n"
       " 0  if OK,\n"
-      " 1  if a file cannot be read or written,\n"
+      " 1  if a file cannot be read or written, or --check found something,\n"
       " 2  if the command line is wrong.\n"
       "\n"
       "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
@@ -87,8 +103,35 @@ int printed() {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
-// Runs the rules of `input_path` and writes the result to `output_path`.
-int run_files(const std::string& input_path, const std::string& output_path) {
+// Prints the findings in `found` about the input named `input_name`.
+void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
+  std::fputs(found.format(input_name).c_str(), stderr);
+}
+
+// Checks the input at `input_path` without evaluating it and prints the
+// findings; exit status 1 when there is any.
+int check_file(const std::string& input_path) {
+  const std::string input_name = shown_input(input_path);
+  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  int in_fd = relcalc::open_input(input_path);
+  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  relcalc::line_reader in(in_fd);
+  relcalc::diagnostics found;
+  try {
+    relcalc::input_checker checker(found);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+    checker.finish();
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
+  return found.empty() ? 0 : 1;
+}
+
+// Runs the rules of `input_path` and writes the result to `output_path`;
+// with `warn`, prints the findings about the input as well.
+int run_files(const std::string& input_path, const std::string& output_path, bool warn) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -106,14 +149,26 @@ int run_files(const std::string& input_path, const std::string& output_path) {
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
+  relcalc::diagnostics found;
+  relcalc::input_checker checker(found);
+  std::vector<relcalc::rule_report> reports;
   try {
-    relcalc::run(in, out);
+    if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    relcalc::run(in, out, warn ? &reports : nullptr);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
   }
   if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
   if (!output.commit()) return fail(output_name, std::strerror(errno));
+  if (!warn) return 0;
+  try {
+    checker.finish();
+    relcalc::check_evaluation(checker.rules(), reports, found);
+  } catch (const std::bad_alloc&) {
+    return fail(input_name, std::strerror(ENOMEM));
+  }
+  print_findings(found, input_name);
   return 0;
 }
 
@@ -125,8 +180,17 @@ int main(int argc, char** argv) {
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.
   std::span<const char* const> wanted = kRunOperands;
+  bool check = false;
+  bool warn = false;
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
+      case kCheck:
+        check = true;
+        wanted = kCheckOperands;
+        break;
+      case kWarn:
+        warn = true;
+        break;
       case kHelp:
         usage();
         return printed();
@@ -138,6 +202,7 @@ int main(int argc, char** argv) {
         return usage_error(options.error());
     }
   }
+  if (check && warn) return usage_error("options '--check' and '--warn' cannot be combined");
   const std::vector<std::string>& operands = options.operands();
   if (operands.empty()) return usage_error("missing operand");
   if (operands.size() < wanted.size())
@@ -145,5 +210,6 @@ int main(int argc, char** argv) {
                        operands.back() + "'");
   if (operands.size() > wanted.size())
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
-  return run_files(operands[0], operands[1]);
+  if (check) return check_file(operands[0]);
+  return run_files(operands[0], operands[1], warn);
 }

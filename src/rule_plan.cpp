@@ -82,6 +82,7 @@ rule_plan plan_rule(const table_store& store, const name_index& index, std::size
       atoms.push_back(item);
     } else if (condition c; split_condition(item, c)) {
       plan.conditions.push_back(std::move(c));
+      plan.condition_at.push_back(static_cast<std::size_t>(item.data() - body.data()));
     }
   }
   const rule_names names(store[head], plan.conditions);

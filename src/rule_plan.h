@@ -30,14 +30,16 @@ struct atom_plan {
 
 // A rule ready to run. Invariant: atoms and conditions keep the ordered body's
 // item order; `head` is the index of the head's table, `width` its number of
-// columns, and condition_columns[i] lists the head columns that conditions[i]
-// names, in ascending order.
+// columns, condition_columns[i] lists the head columns that conditions[i]
+// names, in ascending order, and condition_at[i] is the byte offset of
+// conditions[i]'s item in the body.
 struct rule_plan {
   std::size_t head = 0;
   std::size_t width = 0;
   std::vector<atom_plan> atoms;
   std::vector<condition> conditions;
   std::vector<std::vector<std::size_t>> condition_columns;
+  std::vector<std::size_t> condition_at;
 };
 
 // Plans the rule whose body is `body` and whose head's table is at `head`:

@@ -14,7 +14,7 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports) {
   rule_list rules = read_rules(in, out);
   // The last rule that reads each relation: a base table's rows are kept
   // only when a rule reads them, and given back after the last one has.
@@ -31,8 +31,9 @@ void run(line_reader& in, output_buffer& out) {
       in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
       store, index);
   index_cache indexes;
+  if (reports != nullptr) reports->assign(rules.size(), rule_report());
   for (std::size_t k = 0; k < rules.size(); ++k) {
-    evaluate_rule(rules[k], store, index, indexes);
+    evaluate_rule(rules[k], store, index, indexes, reports ? &(*reports)[k] : nullptr);
     for (const std::string& name : read_last_by[k]) {
       auto found = index.find(name);
       if (found == index.end() || !store[found->second].is_base) continue;

@@ -6,7 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "evaluation.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 
@@ -14,7 +16,8 @@ namespace relcalc {
 
 // Reads and echoes the input, evaluates every rule in order, then writes the
 // derived tables. Stream errors are left in `in` and `out` for the caller.
-void run(line_reader& in, output_buffer& out);
+// When `reports` is given, it receives one report per rule line, in order.
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr);
 
 // Runs over an input held in memory and returns the output's bytes.
 std::string run_on_text(std::string_view input);

@@ -9,24 +9,32 @@
 
 namespace relcalc {
 
-table get_table_header(std::string_view line) {
+header_text split_header(std::string_view line) {
+  header_text parts;
   std::size_t close = line.rfind(')');
-  if (close != std::string_view::npos) line = line.substr(0, close);
-  table t;
-  t.is_base = true;
+  parts.has_close = close != std::string_view::npos;
+  if (parts.has_close) line = line.substr(0, close);
   std::size_t open = line.find('(');
-  t.name = std::string(line.substr(0, open));
-  if (open == std::string_view::npos) return t;
+  parts.name = line.substr(0, open);
+  parts.has_open = open != std::string_view::npos;
+  if (!parts.has_open) return parts;
   std::size_t i = open + 1;
   while (i < line.size()) {
-    rec_desc column;
     while (i < line.size() && line[i] == ' ') ++i;
     std::size_t start = i;
     while (i < line.size() && line[i] != ' ' && line[i] != ',') ++i;
-    column.name = std::string(line.substr(start, i - start));
+    parts.columns.push_back(line.substr(start, i - start));
     while (i < line.size() && (line[i] == ' ' || line[i] == ',')) ++i;
-    t.columns.push_back(std::move(column));
   }
+  return parts;
+}
+
+table get_table_header(std::string_view line) {
+  header_text parts = split_header(line);
+  table t;
+  t.is_base = true;
+  t.name = std::string(parts.name);
+  for (std::string_view column : parts.columns) t.columns.push_back({std::string(column)});
   return t;
 }
 

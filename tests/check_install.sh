@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed relcalc
-# on an example. Usage: check_install.sh CMAKE BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
+# on an example, and relcalc-import on a small CSV.
+# Usage: check_install.sh CMAKE BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
 set -u
 cmake=$1 build=$2 version=$3 input=$4 expected=$5
 prefix=$(mktemp -d) || exit 1
@@ -9,11 +10,17 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >"$prefix/log" 2>&1 ||
   { cat "$prefix/log"; exit 1; }
 status=0
-for file in bin/relcalc share/man/man1/relcalc.1 share/doc/relcalc/language.md; do
+for file in bin/relcalc bin/relcalc-import share/man/man1/relcalc.1 \
+    share/man/man1/relcalc-import.1 share/doc/relcalc/language.md; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
 done
-grep -q "^\.TH RELCALC 1 .*\"relcalc $version\"" "$prefix/share/man/man1/relcalc.1" ||
-  { echo "the manual page does not name version $version"; status=1; }
+for page in relcalc relcalc-import; do
+  grep -q "^\.TH $(echo $page | tr a-z A-Z) 1 .*\"relcalc $version\"" "$prefix/share/man/man1/$page.1" ||
+    { echo "the manual page $page.1 does not name version $version"; status=1; }
+done
+printf 'a\n1\n' | "$prefix/bin/relcalc-import" >"$prefix/block" &&
+  [ "$(cat "$prefix/block")" = "$(printf '\ntable(a)\n1')" ] ||
+  { echo "installed relcalc-import: wrong block"; status=1; }
 "$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$prefix/actual" || { echo "installed relcalc: output differs from $expected"; status=1; }
 exit $status

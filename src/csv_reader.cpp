@@ -1,0 +1,166 @@
+#include "csv_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+namespace relcalc {
+
+csv_reader::csv_reader(int fd, csv_format format, std::size_t block)
+    : fd_(fd), format_(format), buf_(block), data_(buf_.data()), scratch_(new char[block]) {
+  assert(block > 0);
+}
+
+csv_reader::csv_reader(std::string_view data, csv_format format)
+    : fd_(-1),
+      format_(format),
+      data_(data.data()),
+      end_(data.size()),
+      eof_(true),
+      scratch_(new char[data.size()]) {}
+
+// Moves the unread bytes to the front of the buffer, doubles it when they
+// fill it, and reads until it is full or the input ends. Reading to the full
+// buffer keeps the cost of parsing a long record again bounded by a constant
+// factor: it is parsed again only after the buffer has doubled or its start
+// has moved.
+void csv_reader::fill() {
+  if (fd_ < 0) {
+    eof_ = true;
+    return;
+  }
+  if (begin_ > 0) {
+    std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buf_.size()) {
+    buf_.resize(buf_.size() * 2);
+    scratch_.reset(new char[buf_.size()]);
+  }
+  data_ = buf_.data();
+  while (end_ < buf_.size()) {
+    ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) read_error_ = errno;
+    eof_ = true;
+    return;
+  }
+}
+
+void csv_reader::fail(const char* at, std::string reason) {
+  const char* start = data_ + begin_;
+  malformed_line_ = line_ + static_cast<std::uint64_t>(std::count(start, at, '\n'));
+  malformed_reason_ = std::move(reason);
+}
+
+// Parses the record at begin_, one field per turn of the loop:
+//  1. A quoted field (CSV only) runs to the next '"' that is not doubled. Its
+//     bytes stay where they are unless it holds a doubled quote; then they
+//     are copied, each '""' as one '"', to scratch_. After the closing quote
+//     comes a delimiter, a line end or the end of the input.
+//  2. Any other field runs to the next delimiter or line feed; a carriage
+//     return directly before the line feed is part of the line end.
+// When the record runs past the bytes read, and more may follow, it returns
+// `more` and nothing is kept: the caller reads on and parses again.
+csv_reader::parse_result csv_reader::parse(csv_record& record) {
+  record.fields.clear();
+  record.blank = false;
+  const char delimiter = format_.delimiter;
+  const char* p = data_ + begin_;
+  const char* const end = data_ + end_;
+  char* copy = scratch_.get();
+  std::uint64_t inner_breaks = 0;
+  for (;;) {
+    if (format_.quoting && p < end && *p == '"') {
+      const char* from = p + 1;
+      const char* copy_start = nullptr;
+      std::string_view field;
+      for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(from, '"', end - from));
+        if (quote == nullptr) {
+          if (!eof_) return parse_result::more;
+          fail(p, "unclosed quote: the quoted field that begins here runs to the end of the input");
+          return parse_result::malformed;
+        }
+        inner_breaks += static_cast<std::uint64_t>(std::count(from, quote, '\n'));
+        if (quote + 1 == end && !eof_) return parse_result::more;
+        bool doubled = quote + 1 < end && quote[1] == '"';
+        if (doubled || copy_start != nullptr) {
+          if (copy_start == nullptr) copy_start = copy;
+          std::size_t n = static_cast<std::size_t>(quote - from) + (doubled ? 1 : 0);
+          std::memcpy(copy, from, n);
+          copy += n;
+        }
+        if (doubled) {
+          from = quote + 2;
+          continue;
+        }
+        field = copy_start != nullptr
+                    ? std::string_view(copy_start, static_cast<std::size_t>(copy - copy_start))
+                    : std::string_view(p + 1, static_cast<std::size_t>(quote - p - 1));
+        p = quote + 1;
+        break;
+      }
+      record.fields.push_back(field);
+      if (p == end) break;
+      if (*p == delimiter) {
+        ++p;
+        continue;
+      }
+      if (*p == '\n') {
+        ++p;
+        break;
+      }
+      if (*p == '\r' && p + 1 == end && !eof_) return parse_result::more;
+      if (*p == '\r' && (p + 1 == end || p[1] == '\n')) {
+        p += p + 1 == end ? 1 : 2;
+        break;
+      }
+      fail(p,
+           "text after a closing quote (a quote inside a quoted field is written as two "
+           "quotes)");
+      return parse_result::malformed;
+    }
+    const char* start = p;
+    while (p < end && *p != delimiter && *p != '\n') ++p;
+    if (p == end && !eof_) return parse_result::more;
+    const char* stop = p;
+    if (p < end && *p == '\n' && stop > start && stop[-1] == '\r') --stop;
+    if (record.fields.empty() && stop == start && (p == end || *p == '\n')) record.blank = true;
+    record.fields.emplace_back(start, static_cast<std::size_t>(stop - start));
+    if (p == end) break;
+    if (*p++ == '\n') break;
+  }
+  record.line = line_;
+  bool line_end = p > data_ + begin_ && p[-1] == '\n';
+  line_ += inner_breaks + (line_end ? 1 : 0);
+  bytes_ += static_cast<std::uint64_t>(p - (data_ + begin_));
+  begin_ = static_cast<std::size_t>(p - data_);
+  return parse_result::record;
+}
+
+bool csv_reader::next(csv_record& record) {
+  for (;;) {
+    if (read_error_ != 0 || malformed_line_ != 0) return false;
+    if (begin_ == end_ && eof_) return false;
+    switch (parse(record)) {
+      case parse_result::record:
+        return true;
+      case parse_result::malformed:
+        return false;
+      case parse_result::more:
+        fill();
+        break;
+    }
+  }
+}
+
+}  // namespace relcalc

@@ -1,0 +1,32 @@
+#include "evaluation_checks.h"
+
+#include <cassert>
+#include <string_view>
+
+#include "condition.h"
+
+namespace relcalc {
+
+void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
+                      diagnostics& out) {
+  assert(rules.size() == reports.size());
+  for (std::size_t i = 0; i < reports.size(); ++i) {
+    const rule_report& r = reports[i];
+    std::size_t line = i + 1;
+    if (r.is_rule && r.rows == 0 && !out.on_line(line))
+      out.add(line, 0, "empty-result", "this rule derived no rows");
+    for (const empty_set_count& e : r.empty_set) {
+      std::string_view item = std::string_view(rules[i]).substr(e.at, e.size);
+      condition c;
+      split_condition(item, c);
+      std::string rows = std::to_string(e.rows) + (e.rows == 1 ? " row" : " rows");
+      out.add(line, e.at, "assigned-empty",
+              "in " + rows + ", " + c.left + " was empty, so " + quote(item) +
+                  " did not test it but set it to " + c.right,
+              "an empty value leaves a column unbound; a row shorter than its header has empty "
+              "values");
+    }
+  }
+}
+
+}  // namespace relcalc

@@ -1,0 +1,24 @@
+// The findings that only evaluating an input shows: a rule that derived no
+// rows, and a condition that set a head column because an atom's value for it
+// was empty, instead of testing that value. This file's external interface is
+// check_evaluation.
+#ifndef RELCALC_EVALUATION_CHECKS_H_
+#define RELCALC_EVALUATION_CHECKS_H_
+
+#include <span>
+#include <string>
+
+#include "diagnostics.h"
+#include "evaluation.h"
+
+namespace relcalc {
+
+// Adds the findings of `reports` to `out`. A rule that derived no rows is not
+// reported when `out` already holds a finding on its line, which tells why.
+// REQUIRES: reports[i] is the report of rules[i], the text of line i + 1.
+void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
+                      diagnostics& out);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_EVALUATION_CHECKS_H_

@@ -1,0 +1,47 @@
+// The input of a conversion, made readable twice: the first pass plans the
+// table, the second writes it. This file's external interface is
+// import_source.
+#ifndef RELCALC_IMPORT_SOURCE_H_
+#define RELCALC_IMPORT_SOURCE_H_
+
+#include <sys/types.h>
+
+namespace relcalc {
+
+// An input that can be read again from its start. A regular file is read
+// again from the offset it had when it was taken; anything else (a pipe, a
+// terminal, a socket) is first copied to a temporary file in $TMPDIR (else
+// /tmp), removed from the directory at once, so that memory stays constant
+// whatever the input's size. Invariant: once taken, fd() reads the input
+// from the position the last rewind() left.
+class import_source {
+ public:
+  import_source() = default;
+  import_source(const import_source&) = delete;
+  import_source& operator=(const import_source&) = delete;
+  // Closes the temporary file, if any.
+  ~import_source();
+
+  // Takes the open descriptor `fd`, which the caller owns. Returns 0, or the
+  // errno of the failure; copy_failed() then tells whether it was writing the
+  // temporary copy that failed rather than reading the input.
+  int take(int fd);
+  // True after a failure while writing the temporary copy.
+  bool copy_failed() const { return copy_failed_; }
+  // The descriptor to read from.
+  int fd() const { return fd_; }
+  // Puts fd() back at the input's start; returns 0 or an errno.
+  int rewind();
+
+ private:
+  int copy_to_temp(int from);
+
+  int fd_ = -1;
+  bool owns_fd_ = false;
+  off_t start_ = 0;
+  bool copy_failed_ = false;
+};
+
+}  // namespace relcalc
+
+#endif  // RELCALC_IMPORT_SOURCE_H_

@@ -1,0 +1,92 @@
+// Converting the records of a CSV or TSV input into one table block, in two
+// passes over the input: the first gives every column its kind and counts
+// what the table text form cannot hold, the second writes the block. This
+// file's external interface is import_request, table_plan, import_error,
+// plan_table, write_table_block and describe_change.
+#ifndef RELCALC_IMPORT_TABLE_H_
+#define RELCALC_IMPORT_TABLE_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+#include "output_buffer.h"
+#include "table.h"
+
+namespace relcalc {
+
+// What the command line asks of the conversion.
+struct import_request {
+  std::string name;                         // the table's name
+  bool header = true;                       // the first record names the columns
+  std::vector<std::string> text_columns;    // column names or positions from 1
+  std::vector<std::string> number_columns;  // the same
+};
+
+// How a column's values are written: text quoted, numbers bare.
+enum class column_kind { text, number };
+
+// A change that the table text form forces on the data.
+enum class change_kind {
+  apostrophe,         // a "'" inside text, which would end the quoted value
+  line_break,         // a line break inside a field, which would end the row
+  empty_line,         // an empty line among records of several fields
+  empty_last_number,  // an empty number as a row's last value, which the row would lose
+};
+inline constexpr std::size_t kChangeKinds = 4;
+
+// How often one change happened. Invariant: first_line is 0 exactly when
+// total is 0.
+struct change_tally {
+  std::uint64_t total = 0;
+  std::uint64_t first_line = 0;   // the line of the first record it happened in
+  std::uint64_t first_count = 0;  // how often it happened in that record
+};
+
+// What the first pass found. Invariant: `kinds` has one entry per column of
+// `header`.
+struct table_plan {
+  table header;  // the table's name and columns, without rows
+  std::vector<column_kind> kinds;
+  std::array<change_tally, kChangeKinds> changes;
+  bool header_record = false;  // the first record names the columns and is no row
+  std::uint64_t rows = 0;      // the rows the block will hold
+  std::uint64_t bytes = 0;     // the bytes of the input
+};
+
+// Why the input cannot be converted.
+struct import_error {
+  std::uint64_t line = 0;  // the input line it concerns, or 0
+  std::string message;
+  bool command_line = false;  // an option names a column that the input does not have
+};
+
+// The first pass: reads every record of `in` and fills `plan`. Returns false
+// with `error` set at a malformed record, a record whose field count differs
+// from the first record's, a value in a --number column that is not a 32-bit
+// decimal integer, an option naming no column, a read error or an empty
+// input.
+bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
+                import_error& error);
+
+// The second pass: reads the same input again from its start and writes the
+// table block as `plan` says: an empty line, the header line and one row line
+// per record. Returns false if the input no longer gives the records that
+// `plan` was made from.
+bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out);
+
+// The report of one change, such as "1 apostrophe replaced by ’ (13 in all)".
+// REQUIRES: tally.total > 0.
+std::string describe_change(change_kind kind, const change_tally& tally);
+
+// True when `field` is a 32-bit decimal integer written plainly: an optional
+// '-' and digits without a leading zero ("0" itself excepted, "-0" not).
+bool is_plain_int32(std::string_view field);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_IMPORT_TABLE_H_

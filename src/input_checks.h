@@ -1,0 +1,53 @@
+// The findings that an input gives from its text alone, without evaluating
+// anything: its lines are split into the rule section and table blocks as the
+// reading of the input splits them, the headers and rows are checked as they
+// come, and the rules at the end, against the tables. This file's external
+// interface is input_checker.
+#ifndef RELCALC_INPUT_CHECKS_H_
+#define RELCALC_INPUT_CHECKS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "diagnostics.h"
+#include "rule_checks.h"
+
+namespace relcalc {
+
+// Checks an input line by line. Invariant: `at_` is the part of the input
+// that the next line belongs to, as the reading of the input sees it.
+class input_checker {
+ public:
+  // Reports to `out`, which must outlive the checker.
+  explicit input_checker(diagnostics& out) : out_(out) {}
+
+  // Checks the next line of the input (without its line end).
+  void add_line(std::string_view line);
+
+  // Checks the rule lines against the tables; call once, after the last line.
+  void finish();
+
+  // The rule lines read so far; rules()[i] is line i + 1.
+  const std::vector<std::string>& rules() const { return rules_; }
+
+ private:
+  enum class part { rules, between, rows };
+
+  void check_header(std::string_view line);
+  void check_row(std::string_view line);
+
+  diagnostics& out_;
+  part at_ = part::rules;
+  std::size_t line_ = 0;
+  std::vector<std::string> rules_;
+  std::vector<table_summary> tables_;
+  std::unordered_map<std::string, std::size_t> header_line_;  // table name: first header
+  bool header_has_columns_ = false;                           // the current block's
+};
+
+}  // namespace relcalc
+
+#endif  // RELCALC_INPUT_CHECKS_H_

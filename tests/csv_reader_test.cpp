@@ -1,0 +1,142 @@
+#include "csv_reader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace relcalc {
+namespace {
+
+// Every record as "LINE:[field][field]", a blank one marked with "_", joined
+// by " "; a malformed record ends the dump as "!LINE".
+std::string dump(csv_reader& reader) {
+  std::string s;
+  csv_record record;
+  while (reader.next(record)) {
+    if (!s.empty()) s += ' ';
+    s += std::to_string(record.line) + ':';
+    if (record.blank) s += '_';
+    for (std::string_view field : record.fields) {
+      s += '[';
+      s += field;
+      s += ']';
+    }
+  }
+  if (reader.malformed_line() != 0) s += " !" + std::to_string(reader.malformed_line());
+  return s;
+}
+
+std::string dump_text(std::string_view text, csv_format format) {
+  csv_reader reader(text, format);
+  return dump(reader);
+}
+
+// The same input read through a file descriptor with a buffer of `block`
+// bytes, so that records cross every possible buffer boundary.
+std::string dump_through_file(std::string_view text, csv_format format, std::size_t block) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  EXPECT_EQ(::write(fileno(file), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  EXPECT_EQ(::lseek(fileno(file), 0, SEEK_SET), 0);
+  csv_reader reader(fileno(file), format, block);
+  std::string s = dump(reader);
+  EXPECT_EQ(reader.read_error(), 0);
+  std::fclose(file);
+  return s;
+}
+
+const csv_format kCsv{',', true};
+const csv_format kTsv{'\t', false};
+
+struct reader_case {
+  const char* text;
+  csv_format format;
+  const char* records;
+};
+
+const reader_case kCases[] = {
+    // Plain fields, line ends, and the end of the input.
+    {"", kCsv, ""},
+    {"a,b\nc,d\n", kCsv, "1:[a][b] 2:[c][d]"},
+    {"a,b\r\nc,d", kCsv, "1:[a][b] 2:[c][d]"},
+    {"a,b,\n,\n", kCsv, "1:[a][b][] 2:[][]"},
+    {"a\r\rb\r\n", kCsv, "1:[a\r\rb]"},
+    {"a\r", kCsv, "1:[a\r]"},
+    {"1, 2 ,x\n", kCsv, "1:[1][ 2 ][x]"},
+    // Empty lines are records of one empty field, marked blank; a quoted
+    // empty field is not blank.
+    {"a\n\n\r\nb\n", kCsv, "1:[a] 2:_[] 3:_[] 4:[b]"},
+    {"\n", kCsv, "1:_[]"},
+    {"\"\"\n", kCsv, "1:[]"},
+    // Quoted fields: delimiters, doubled quotes, line breaks inside.
+    {"\"a,b\",c\n", kCsv, "1:[a,b][c]"},
+    {"\"Union County, \"\"Troy\"\"\",1\n", kCsv, "1:[Union County, \"Troy\"][1]"},
+    {"\"\"\"\",\"x\"\"\"\n", kCsv, "1:[\"][x\"]"},
+    {"\"two\nlines\",x\r\nnext,y\n", kCsv, "1:[two\nlines][x] 3:[next][y]"},
+    {"\"a\r\nb\"\r\n\"c\"", kCsv, "1:[a\r\nb] 3:[c]"},
+    {"\"a\"\r", kCsv, "1:[a]"},
+    {"x,\"\"\n", kCsv, "1:[x][]"},
+    // A quote inside an unquoted field is an ordinary byte; apostrophes too.
+    {"5\" screen,it's\n", kCsv, "1:[5\" screen][it's]"},
+    // Malformed: an unclosed quote (reported where it opens), text after a
+    // closing quote.
+    {"a\nb,\"open\n\nstill open", kCsv, "1:[a] !2"},
+    {"a\n\"x\"y,z\n", kCsv, "1:[a] !2"},
+    {"\"a\nb\"c\n", kCsv, " !2"},
+    {"\"x\"\rq\n", kCsv, " !1"},
+    // Another delimiter.
+    {"a;\"b;c\";d\n", csv_format{';', true}, "1:[a][b;c][d]"},
+    // TSV: tabs only, quotes are ordinary bytes.
+    {"a\tb\tc\r\n\"q\"\t\"x,y\n", kTsv, "1:[a][b][c] 2:[\"q\"][\"x,y]"},
+    {"a\t\t\n\n", kTsv, "1:[a][][] 2:_[]"},
+};
+
+TEST(CsvReader, SplitsRecordsAndFields) {
+  for (const reader_case& c : kCases) EXPECT_EQ(dump_text(c.text, c.format), c.records) << c.text;
+}
+
+TEST(CsvReader, SaysWhatIsMalformed) {
+  csv_reader open("a\n\"x", kCsv);
+  EXPECT_EQ(dump(open), "1:[a] !2");
+  EXPECT_EQ(open.malformed_reason(),
+            "unclosed quote: the quoted field that begins here runs to the end of the input");
+  csv_reader after("\"x\"y", kCsv);
+  EXPECT_EQ(dump(after), " !1");
+  EXPECT_EQ(after.malformed_reason(),
+            "text after a closing quote (a quote inside a quoted field is written as two quotes)");
+}
+
+TEST(CsvReader, CountsTheBytesOfTheRecordsHandedOut) {
+  csv_reader reader("a,b\r\n\"c\nd\"\nlast", kCsv);
+  csv_record record;
+  std::uint64_t sizes[] = {5, 11, 15};
+  for (std::uint64_t size : sizes) {
+    ASSERT_TRUE(reader.next(record));
+    EXPECT_EQ(reader.bytes(), size);
+  }
+  EXPECT_FALSE(reader.next(record));
+}
+
+// Any buffer size gives the records that reading from memory gives: on the
+// cases above and on random inputs made of the bytes that matter.
+TEST(CsvReader, BufferBoundariesChangeNothing) {
+  for (const reader_case& c : kCases)
+    for (std::size_t block : {1, 2, 3, 5, 8, 64})
+      EXPECT_EQ(dump_through_file(c.text, c.format, block), dump_text(c.text, c.format))
+          << c.text << " block " << block;
+  std::mt19937 rng(7);
+  const char alphabet[] = {'a', ',', '"', '\n', '\r', '\t', '\''};
+  for (int round = 0; round < 300; ++round) {
+    std::string text(rng() % 40, ' ');
+    for (char& ch : text) ch = alphabet[rng() % sizeof alphabet];
+    for (csv_format format : {kCsv, kTsv})
+      for (std::size_t block : {1, 3, 7})
+        EXPECT_EQ(dump_through_file(text, format, block), dump_text(text, format)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace relcalc

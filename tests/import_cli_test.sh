@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# relcalc-import's command line, through the binary: options anywhere, "--",
+# the messages and exit statuses of wrong command lines and bad inputs,
+# standard input, the table name, and nothing written on any error.
+# Usage: import_cli_test.sh RELCALC_IMPORT RELCALC VERSION
+set -u
+import=$1
+relcalc=$2
+version=$3
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failed=0
+
+try="Try 'relcalc-import --help' for more information."
+printf 'id,Name\n1,ann\n2,it'"'"'s\n' >people.csv
+people=$'\npeople(id,Name)\n1,\'ann\'\n2,\'it’s\'\n'
+people_report="relcalc-import: people.csv:3: 1 apostrophe replaced by ’ (1 in all)"
+printf 'a,b\n1,2\n3\n' >short.csv
+printf 'x\n' >-x.csv
+
+# check STATUS STDOUT STDERR [ARGUMENT]... : runs relcalc-import with
+# standard input from $stdin (default: /dev/null) and compares all three.
+check() {
+  local want_status=$1 want_out=$2 want_err=$3
+  shift 3
+  "$import" "$@" <"${stdin:-/dev/null}" >out 2>err
+  local got=$?
+  local out err
+  out=$(cat out; echo .)
+  err=$(cat err)
+  if [ "$got" != "$want_status" ] || [ "${out%.}" != "$want_out" ] || [ "$err" != "$want_err" ]; then
+    echo "FAIL: relcalc-import $*"
+    echo "  status $got (expected $want_status)"
+    echo "  stdout: ${out%.}"
+    echo "  stderr: $err"
+    failed=1
+  fi
+}
+
+# Options anywhere, "--" ending them, a FILE that looks like an option.
+check 0 "$people" "$people_report" people.csv
+check 0 "${people/people(/staff(}" "${people_report}" people.csv --name=staff
+check 0 "${people/people(/staff(}" "${people_report}" --name staff -- people.csv
+check 0 $'\nx(c1)\n\'x\'\n' "" --no-header -- -x.csv
+check 0 $'\nx(x)\n' "" --no-header --header -- -x.csv
+
+# Standard input: a pipe is copied to a temporary file and read twice.
+stdin=people.csv check 0 "${people/people(/table(}" "${people_report/people.csv/standard input}"
+cat people.csv | "$import" - --text=id >out 2>err
+[ "$(cat out)" = $'\ntable(id,Name)\n\'1\',\'ann\'\n\'2\',\'it’s\'' ] ||
+  { echo "FAIL: a pipe on standard input: $(cat out err)"; failed=1; }
+
+# Wrong command lines: exit 2, nothing on standard output.
+check 2 "" "relcalc-import: invalid option -- 'x'"$'\n'"$try" -x people.csv
+check 2 "" "relcalc-import: unrecognized option '--bogus'"$'\n'"$try" people.csv --bogus
+check 2 "" "relcalc-import: option '--n' is ambiguous; possibilities: '--no-header' '--name' '--number'"$'\n'"$try" --n people.csv
+check 2 "" "relcalc-import: option '--tsv' doesn't allow an argument"$'\n'"$try" --tsv=1 people.csv
+check 2 "" "relcalc-import: option '--name' requires an argument"$'\n'"$try" people.csv --name
+check 2 "" "relcalc-import: extra operand 'b.csv'"$'\n'"$try" people.csv b.csv
+check 2 "" "relcalc-import: invalid table name 'People': a name is a lower-case letter followed by lower-case letters, digits and '_'"$'\n'"$try" --name=People people.csv
+check 2 "" "relcalc-import: --delimiter takes one character other than '\"' and line ends, not ';;'"$'\n'"$try" --delimiter=';;' people.csv
+check 2 "" "relcalc-import: --text: empty column in 'id,'"$'\n'"$try" --text=id, people.csv
+check 2 "" "relcalc-import: --number: no column 'age' (the table has 2)" --number=age people.csv
+check 2 "" "relcalc-import: column 'id' is both --text and --number" --text=id --number=1 people.csv
+
+# Bad inputs: exit 1, one message, nothing written.
+check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2" short.csv
+check 1 "" "relcalc-import: people.csv:2: column 2 (Name): 'ann' is not a decimal integer (digits with an optional '-', no leading zero)" --number=Name people.csv
+check 1 "" "relcalc-import: missing.csv: No such file or directory" missing.csv
+check 1 "" "relcalc-import: .: Is a directory" .
+check 1 "" "relcalc-import: standard input: empty input: no record, so no columns"
+
+# Help and version on standard output; a full standard output is an error.
+"$import" --help >out 2>err && [ "$(head -n 1 out)" = "Usage: relcalc-import [OPTION]... [FILE]" ] &&
+  ! awk 'length > 79 { found = 1 } END { exit !found }' out && [ ! -s err ] ||
+  { echo "FAIL: --help"; failed=1; }
+"$import" -h >out2 2>err && cmp -s out out2 || { echo "FAIL: -h"; failed=1; }
+"$import" --version >out 2>err && [ "$(head -n 1 out)" = "relcalc-import $version" ] ||
+  { echo "FAIL: --version"; failed=1; }
+for args in --help "people.csv"; do
+  if "$import" $args >/dev/full 2>err; then
+    echo "FAIL: relcalc-import $args >/dev/full: exit status 0"; failed=1
+  elif ! grep -q '^relcalc-import: standard output: No space left on device$' err; then
+    echo "FAIL: relcalc-import $args >/dev/full: $(cat err)"; failed=1
+  fi
+done
+
+# A closed standard stream is an error, not an empty input or a written block.
+"$import" <&- >out 2>err
+[ $? = 1 ] && [ "$(cat err)" = "relcalc-import: standard input: Bad file descriptor" ] ||
+  { echo "FAIL: closed standard input: $(cat err)"; failed=1; }
+"$import" people.csv >&- 2>err
+[ $? = 1 ] && [ "$(cat err)" = "relcalc-import: standard output: Bad file descriptor" ] ||
+  { echo "FAIL: closed standard output: $(cat err)"; failed=1; }
+
+# The input as its own standard output is refused before it is read.
+cp people.csv same.csv
+"$import" same.csv >>same.csv 2>err
+[ $? = 1 ] && [ "$(cat err)" = "relcalc-import: same.csv: is the same file as standard output" ] &&
+  cmp -s people.csv same.csv || { echo "FAIL: input as output: $(cat err)"; failed=1; }
+
+# What relcalc-import writes is a relcalc input of its own.
+"$import" people.csv 2>/dev/null >in.txt && "$relcalc" in.txt - >out 2>err &&
+  cmp -s in.txt out || { echo "FAIL: relcalc does not echo the block: $(cat err)"; failed=1; }
+exit $failed

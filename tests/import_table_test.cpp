@@ -1,0 +1,203 @@
+#include "import_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "input.h"
+#include "line_reader.h"
+#include "values.h"
+
+namespace relcalc {
+namespace {
+
+const csv_format kCsv{',', true};
+const csv_format kTsv{'\t', false};
+
+// Both passes over `text`, as relcalc-import runs them: the block written,
+// then one line "LINE: report" per change; or "error LINE: message" alone.
+std::string convert(std::string_view text, csv_format format, const import_request& request) {
+  table_plan plan;
+  import_error error;
+  csv_reader first(text, format);
+  if (!plan_table(first, request, plan, error))
+    return (error.command_line ? "usage: " : "error " + std::to_string(error.line) + ": ") +
+           error.message;
+  std::string block;
+  output_buffer out(&block);
+  csv_reader second(text, format);
+  EXPECT_TRUE(write_table_block(second, plan, out));
+  out.flush();
+  for (std::size_t k = 0; k < kChangeKinds; ++k)
+    if (plan.changes[k].total > 0)
+      block += std::to_string(plan.changes[k].first_line) + ": " +
+               describe_change(static_cast<change_kind>(k), plan.changes[k]) + "\n";
+  return block;
+}
+
+import_request named(bool header = true, std::vector<std::string> text = {},
+                     std::vector<std::string> number = {}) {
+  return import_request{"t", header, std::move(text), std::move(number)};
+}
+
+struct import_case {
+  const char* input;
+  csv_format format;
+  import_request request;
+  const char* output;
+};
+
+const import_case kCases[] = {
+    // Kinds: a column of plain 32-bit integers is numbers, any other text.
+    {"id,name\n1,ann\n-20,bob\n", kCsv, named(), "\nt(id,name)\n1,'ann'\n-20,'bob'\n"},
+    {"a,b,c,d,e\n2147483647,-2147483648,007,+5,-0\n", kCsv, named(),
+     "\nt(a,b,c,d,e)\n2147483647,-2147483648,'007','+5','-0'\n"},
+    {"a,b,c\n2147483648,-2147483649,60.5\n", kCsv, named(),
+     "\nt(a,b,c)\n'2147483648','-2147483649','60.5'\n"},
+    {"hex,n\n10de,1\n1000,2\n", kCsv, named(), "\nt(hex,n)\n'10de',1\n'1000',2\n"},
+    {"a, b\n1, 2\n", kCsv, named(), "\nt(a,b)\n1,' 2'\n"},
+    // Empty values: '' in text, empty in numbers, except as the last value
+    // (a trailing comma adds no value) and in a one-column table (an empty
+    // line would end the block). A column with no value at all is text.
+    {"n,s,m\n,,\n1,x,2\n", kCsv, named(),
+     "\nt(n,s,m)\n,'',''\n1,'x',2\n2: 1 empty number in the last column written as '' (1 in "
+     "all)\n"},
+    {"n\n\n5\n\n", kCsv, named(),
+     "\nt(n)\n''\n5\n''\n2: 1 empty number in the last column written as '' (2 in all)\n"},
+    {"s\n\nx\n", kCsv, named(), "\nt(s)\n''\n'x'\n"},
+    {"a,b\n,\n", kCsv, named(), "\nt(a,b)\n'',''\n"},
+    // What the format cannot hold, replaced and reported once per kind.
+    {"w\nit's\nO'Brien's\n", kCsv, named(),
+     "\nt(w)\n'it’s'\n'O’Brien’s'\n2: 1 apostrophe replaced by ’ (3 in all)\n"},
+    {"a,b\n\"x\r\ny\",\"1\n2\r3\"\n", kCsv, named(),
+     "\nt(a,b)\n'x y','1 2 3'\n2: 3 line breaks replaced by spaces (3 in all)\n"},
+    {"a,b\n1,2\n\n3,4\r\n\r\n", kCsv, named(),
+     "\nt(a,b)\n1,2\n3,4\n3: 1 empty line skipped (2 in all)\n"},
+    // RFC 4180 quoting: delimiters, doubled quotes, CRLF.
+    {"name,n\r\n\"Union County, \"\"Troy\"\" Shelton\",3\r\n", kCsv, named(),
+     "\nt(name,n)\n'Union County, \"Troy\" Shelton',3\n"},
+    {"\"1\",\"2\"\n", kCsv, named(false), "\nt(c1,c2)\n1,2\n"},
+    // Header names made into names a header line holds.
+    {"Airport ID,\"Name (short), en\",,Größe\n1,2,3,4\n", kCsv, named(),
+     "\nt(Airport_ID,Name_short_en,c3,Größe)\n1,2,3,4\n"},
+    {"a\n", kCsv, named(), "\nt(a)\n"},
+    // TSV and other delimiters.
+    {"a\tb\n\"x\"\t1,5\n", kTsv, named(), "\nt(a,b)\n'\"x\"','1,5'\n"},
+    {"a;b\n\"x;y\";1\n", csv_format{';', true}, named(), "\nt(a,b)\n'x;y',1\n"},
+    // Kinds forced by name (as written or as in the input) or by position.
+    {"id,Zip Code\n1,01234\n", kCsv, named(true, {"Zip Code"}, {"id"}),
+     "\nt(id,Zip_Code)\n1,'01234'\n"},
+    {"id,zip\n1,2\n", kCsv, named(true, {"id"}, {"1"}),
+     "usage: column 'id' is both --text and --number"},
+    {"id,zip\n1,01234\n", kCsv, named(true, {"1"}), "\nt(id,zip)\n'1','01234'\n"},
+    {"id,Zip Code\n1,5\n", kCsv, named(true, {"Zip_Code"}, {}), "\nt(id,Zip_Code)\n1,'5'\n"},
+    {"x,y\n,\n", kCsv, named(true, {}, {"x"}), "\nt(x,y)\n,''\n"},
+    {"x,y\n1,2\n", kCsv, named(true, {"z"}), "usage: --text: no column 'z' (the table has 2)"},
+    {"x,y\n1,2\n", kCsv, named(true, {}, {"3"}),
+     "usage: --number: no column '3' (the table has 2)"},
+    {"x,y\n1,2\n", kCsv, named(true, {"0"}), "usage: --text: no column '0' (the table has 2)"},
+    // Errors: nothing is written.
+    {"a,b\n1,60.5\n", kCsv, named(true, {}, {"b"}),
+     "error 2: column 2 (b): '60.5' is a decimal, not an integer"},
+    {"a\n1\n99999999999\n", kCsv, named(true, {}, {"a"}),
+     "error 3: column 1 (a): '99999999999' is outside the 32-bit range"},
+    {"a\n007\n", kCsv, named(true, {}, {"a"}),
+     "error 2: column 1 (a): '007' is not a decimal integer (digits with an optional '-', no "
+     "leading zero)"},
+    {"a,b\n1,2\n3\n", kCsv, named(),
+     "error 3: a record of 1 field, where the header (line 1) has 2"},
+    {"1,2,3\n\"x\ny\",2\n", kCsv, named(false),
+     "error 2: a record of 2 fields, where the first record (line 1) has 3"},
+    {"a\n\"open\n", kCsv, named(),
+     "error 2: unclosed quote: the quoted field that begins here runs to the end of the input"},
+    {"", kCsv, named(), "error 0: empty input: no record, so no columns"},
+};
+
+TEST(ImportTable, WritesTheBlockAndReportsEveryChange) {
+  for (const import_case& c : kCases)
+    EXPECT_EQ(convert(c.input, c.format, c.request), c.output) << c.input;
+}
+
+TEST(ImportTable, PlainInt32IsStrict) {
+  const char* yes[] = {"0", "7", "-7", "2147483647", "-2147483648", "1000000000"};
+  const char* no[] = {"",   "-",   "-0",         "00",          "07",         "+7",          " 7",
+                      "7 ", "1e3", "2147483648", "-2147483649", "9999999999", "10000000000", "0x10",
+                      "1.0"};
+  for (const char* s : yes) EXPECT_TRUE(is_plain_int32(s)) << s;
+  for (const char* s : no) EXPECT_FALSE(is_plain_int32(s)) << s;
+}
+
+// Random fields of the bytes that matter, written as CSV.
+std::string random_csv(std::mt19937& rng, std::size_t width, std::size_t rows) {
+  const char* pieces[] = {"a", "7", "-", "0", "'", "\"", ",", "\n", "\r\n", "\r", " ", ";", ""};
+  std::string csv;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < width; ++c) {
+      if (c > 0) csv += ',';
+      std::string field;
+      for (std::size_t n = rng() % 4; n > 0; --n) field += pieces[rng() % std::size(pieces)];
+      if (rng() % 3 == 0) field = std::to_string(static_cast<std::int32_t>(rng()));
+      csv += '"';
+      for (char ch : field) csv += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+      csv += '"';
+    }
+    csv += rng() % 2 ? "\n" : "\r\n";
+  }
+  return csv;
+}
+
+// Whatever relcalc-import writes, relcalc reads back as one table with a row
+// per record and a value per column; numbers read as the numbers they are,
+// texts are quoted.
+TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 300; ++round) {
+    std::size_t width = 1 + rng() % 4, rows = rng() % 6;
+    std::string csv = random_csv(rng, width, rows);
+    table_plan plan;
+    import_error error;
+    csv_reader first(csv, kCsv);
+    ASSERT_TRUE(plan_table(first, named(false), plan, error) || rows == 0) << csv;
+    if (rows == 0) continue;
+    std::string block;
+    output_buffer out(&block);
+    csv_reader second(csv, kCsv);
+    ASSERT_TRUE(write_table_block(second, plan, out));
+    out.flush();
+
+    std::string echo;
+    output_buffer echo_out(&echo);
+    line_reader in(block);
+    table_store store;
+    name_index index;
+    EXPECT_TRUE(read_rules(in, echo_out).empty());
+    read_tables(
+        in, echo_out, [](std::string_view) { return true; }, store, index);
+    echo_out.flush();
+    EXPECT_EQ(echo, block) << csv;
+    ASSERT_EQ(store.size(), 1u) << csv;
+    const table& t = store[0];
+    EXPECT_EQ(t.name, "t");
+    ASSERT_EQ(t.columns.size(), width) << block;
+    ASSERT_EQ(t.rows.size(), rows) << block;
+    for (std::size_t r = 0; r < rows; ++r) {
+      ASSERT_EQ(t.rows[r].size(), width) << block;
+      for (std::size_t c = 0; c < width; ++c) {
+        std::string_view v = t.rows[r][c];
+        if (plan.kinds[c] == column_kind::number && v != "''" && !v.empty()) {
+          EXPECT_EQ(std::to_string(read_number(v)), v) << block;
+        }
+        if (plan.kinds[c] == column_kind::text) {
+          EXPECT_TRUE(is_quoted(v) && v.size() >= 2 && v.back() == '\'' &&
+                      v.find('\'', 1) == v.size() - 1)
+              << block;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace relcalc

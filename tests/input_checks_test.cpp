@@ -1,0 +1,229 @@
+#include "input_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "evaluation_checks.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "run.h"
+#include "spelling.h"
+
+namespace relcalc {
+namespace {
+
+// The findings of `input` as "LINE:COLUMN name" entries, in input order,
+// separated by spaces. With `evaluate`, the input is run as well, as --warn
+// does, and the evaluation's findings are included.
+std::string findings(std::string_view input, bool evaluate = false) {
+  diagnostics found;
+  input_checker checker(found);
+  line_reader in(input);
+  if (evaluate) {
+    std::string output;
+    output_buffer out(&output);
+    in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    std::vector<rule_report> reports;
+    run(in, out, &reports);
+    checker.finish();
+    check_evaluation(checker.rules(), reports, found);
+  } else {
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    checker.finish();
+  }
+  std::string s;
+  for (const diagnostic& d : found.sorted()) {
+    if (!s.empty()) s += ' ';
+    s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
+  }
+  return s;
+}
+
+struct check_case {
+  const char* input;
+  const char* found;
+};
+
+void expect_findings(std::initializer_list<check_case> cases, bool evaluate = false) {
+  for (const check_case& c : cases) EXPECT_EQ(findings(c.input, evaluate), c.found) << c.input;
+}
+
+// Inputs whose every rule, header and row does what it looks like.
+TEST(InputChecks, CleanInputsGiveNothing) {
+  expect_findings({
+      {"anc(X,Y)<-par(X,Y)\ngp(X,Y,Z)<-par(X,Z),par(Z,Y)\nold(N,A)<-person(N,A),A>40\n\n"
+       "par(X,Y)\n'ann','bob'\n\nperson(name, age)\n'ann',70\n",
+       ""},
+      {"one(X)<-X=1\ntwo(X,Y)<-X='a',Y=2\np(Y)<-Y=5,Y<9\nr(x)<-x=1\n", ""},
+      {"first(X,Blank)<-par(X,Y)\nbob(C)<-par('bob',C)\n\npar(parent, child)\n'ann','bob'\n", ""},
+      {"p(X)<-q(X),X> 40\nr(X)<-q(X),40<X\ns(X)<=q(X)\nt(X) <-q(X)\n\nq(A) and words\n1\n", ""},
+      {"mother(M,C)<-parent(M,C),person(M,S),S='f'\n\nparent(p,c)\n'a','b'\n\n\nperson(n,s)\n"
+       "'a','f'\n",
+       ""},
+      {"path(F,V,T)<-link(F,T)\npath(F,V,T)<-path(F,X,V),link(V,T)\n\nlink(f,t)\n'a','b'\n", ""},
+      {"p(X,Y)<-q(X,Y),Y<'m'\n\nq(A,B)\n'a, b','c'\n'it',''\n-3,'x'\n", ""},
+      {"p(X)<-q(X)\n.\nq(A)\n1\n\n", ""},
+      {"", ""},
+  });
+}
+
+TEST(InputChecks, RuleLinesThatAreNoRules) {
+  expect_findings({
+      {"\xEF\xBB\xBFp(X)<-q(X)\n\nq(A)\n1\n", "1:1 byte-order-mark"},
+      {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
+      {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
+      {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
+      {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
+      {"q(A)\n'x'\n'y'\n", "1:1 no-rule-section"},
+      {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
+      {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
+      {"p(X)<\n", "1:5 arrow"},
+      {"p<-q(X)\n\nq(A)\n1\n", "1:1 malformed-header"},
+  });
+}
+
+TEST(InputChecks, RelationsAndHeads) {
+  expect_findings({
+      {"gp(X,Y)<-par(X,Z),par(Z,Y)\n\npar(a,b)\n1,2\n", "1:23 unjoined-variable"},
+      {"p(X)<-q(X,Y,Y)\n\nq(a,b,c)\n1,2,3\n", "1:13 unjoined-variable"},
+      {"p(N)<-pesron(N,A)\n\nperson(n,a)\n'a',1\n", "1:7 unknown-relation"},
+      {"p(X)<- q(X)\n\nq(A)\n1\n", "1:7 space"},
+      {" p(X)<-q(X)\n\nq(A)\n1\n", "1:1 space"},
+      {"p(X)<-r(X)\nr(X)<-q(X)\n\nq(A)\n1\n", "1:7 forward-reference"},
+      {"c(X)<-c(X)\n", "1:7 forward-reference"},
+      {"q(X)<-q(X)\n\nq(A)\n1\n", "1:1 input-head 1:3 head-columns"},
+      {"q(A)<-r(A)\n\nq(A)\n1\n\nr(A)\n2\n", "1:1 input-head"},
+      {"p(X)<-q(X)\np(Y)<-q(Y)\n\nq(A)\n1\n", "2:3 head-columns"},
+      {"p(X,Y)<-q(X,Y)\np(Y,X)<-q(X,Y)\n\nq(A,B)\n1,2\n", "2:1 head-columns"},
+      {"p(X,'a')<-q(X)\n\nq(A)\n1\n", "1:5 constant-in-head"},
+      {"p(X)<-q(X)\n\nq(A,B)\n1,2\n", "1:7 arity"},
+      {"p(X)<-q(X,Y,Z)\n\nq(A,B)\n1,2\n", "1:7 arity"},
+  });
+}
+
+TEST(InputChecks, TermsOfAtoms) {
+  expect_findings({
+      {"p(S)<-item(S,'desk lamp')\n\nitem(s,n)\n'a','desk lamp'\n", "1:14 split-constant"},
+      {"p(S)<-item(S,'a,b',S)\n\nitem(s,n,m)\n'a','a,b','a'\n", "1:14 split-constant"},
+      {"p(X)<-q(X,_)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
+      {"p(X)<-q(X,_any)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
+      {"p(X)<-q(,X)\n\nq(A,B)\n1,2\n", "1:9 wildcard"},
+      {"p(X)<-q(X,bob)\n\nq(A,B)\n1,'bob'\n", "1:11 quote-mismatch"},
+      {"p(X)<-q(X,'7')\n\nq(A,B)\n1,7\n", "1:11 quote-mismatch"},
+  });
+}
+
+TEST(InputChecks, Conditions) {
+  expect_findings({
+      {"p(N)<-q(N),N='a,b'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
+      {"p(N)<-q(N),N='a,b',N>'a'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
+      {"p(N)<-q(N),N='abc\n\nq(A)\n'abc'\n", "1:14 unterminated-quote"},
+      {"p(Y)<-q(Y),Y='<b'\n\nq(A)\n'<b'\n", "1:15 operator-in-text"},
+      {"p(X)<-q(X),X>=5\n\nq(A)\n1\n", "1:13 compound-operator"},
+      {"p(X)<-q(X),X!=5\n\nq(A)\n1\n", "1:13 compound-operator"},
+      {"p(X)<-q(X),X==5\n\nq(A)\n1\n", "1:13 compound-operator"},
+      {"p(X)<-q(X),X!5\n\nq(A)\n1\n", "1:12 no-operator"},
+      {"p(A)<-q(A), A>1\n\nq(A)\n1\n", "1:12 space"},
+      {"p(A)<-q(A),A >1\n\nq(A)\n1\n", "1:13 space"},
+      {"p(A)<-q(A),A= 1\n\nq(A)\n1\n", "1:14 space"},
+      {"p(A)<-q(A),A=1 \n\nq(A)\n1\n", "1:15 space"},
+      {"p(A)<-q(A),A> '1'\n\nq(A)\n'1'\n", "1:14 space"},
+      {"p(X,Y)<-q(X,Y),X=Y\n\nq(A,B)\n1,1\n", "1:16 variable-comparison"},
+      {"p(A)<-q(A),B>1\n\nq(A)\n1\n", "1:12 unknown-variable"},
+      {"p(A)<-q(A),A>abc\n\nq(A)\n1\n", "1:14 not-a-number"},
+      {"p(A)<-q(A),A>2.5\n\nq(A)\n1\n", "1:14 not-a-number"},
+      {"p(A)<-q(A),A>99999999999\n\nq(A)\n1\n", "1:14 not-a-number"},
+      {"p(A)<-q(A),A>-2147483648\n\nq(A)\n1\n", ""},
+      {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+      {"p(X,Y)<-q(X),Y<5\n\nq(A)\n1\n", "1:14 assigning-comparison"},
+      {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
+      {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
+      {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
+      {"q(X)<-X='a'\np(X)<-q(X),X>5\n\nq(A)\n'7'\n",
+       "1:1 input-head 1:3 head-columns 1:7 unknown-variable"},
+  });
+}
+
+TEST(InputChecks, HeadersAndRows) {
+  const char* rule = "p(X,Y)<-q(X,Y)\n\nq(A,B)\n";
+  auto with_rows = [rule](const char* rows) { return std::string(rule) + rows; };
+  struct {
+    std::string input;
+    const char* found;
+  } cases[] = {
+      {with_rows("'bob', 'cid'\n"), "4:7 space-in-value"},
+      {with_rows("1, 2\n"), "4:3 space-in-value"},
+      {with_rows("1 ,2\n"), "4:2 space-in-value"},
+      {with_rows("'bob' ,'dan'\n"), "4:6 text-after-quote 4:8 row-length"},
+      {with_rows("'it''s',1\n"), "4:5 text-after-quote 4:9 row-length"},
+      {with_rows("'abc,1\n"), "4:1 unterminated-quote 4:7 row-length"},
+      {with_rows("1\n"), "4:2 row-length"},
+      {with_rows("1,2,\n"), ""},
+      {with_rows("1,2,3\n"), "4:5 row-length"},
+      {with_rows("1,2\n   \n3,4\n"), "5:1 blank-line"},
+      {with_rows("1,2\n\n3,4\n"), "6:1 malformed-header"},
+      {with_rows("1,2\n\nq(A,B)\n3,4\n"), "6:1 duplicate-table"},
+      {"p(X)<-q(X)\n\n q(A)\n1\n", "1:7 unknown-relation 3:1 space"},
+      {"p(X)<-q(X)\n\nq(A\n1\n", "3:1 malformed-header"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(findings(c.input), c.found) << c.input;
+}
+
+// What only the evaluation sees: a rule that derived no rows (unless a
+// finding on its line already tells why), and a condition that set a column
+// that an atom left empty.
+TEST(InputChecks, EvaluationFindings) {
+  expect_findings(
+      {
+          {"p(X)<-q(X),X>5\n\nq(A)\n1\n", "1:1 empty-result"},
+          {"p(X)<-q(X),X>0\n\nq(A)\n1\n", ""},
+          {"p(X)<-r(X)\n\nq(A)\n1\n", "1:7 unknown-relation"},
+          {"p(X)<-q(X)\n\nq(A)\n", "1:1 empty-result"},
+          {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n",
+           "1:16 assigned-empty 4:4 row-length 6:5 row-length"},
+          {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
+          {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+      },
+      true);
+}
+
+TEST(Diagnostics, FormatsFindingsInInputOrderWithNotes) {
+  diagnostics found;
+  found.add(3, 0, "second", "later");
+  found.add(1, 6, "first", "earlier", "a note");
+  found.add(3, 0, "third", "same place, added after");
+  EXPECT_EQ(found.format("in.txt"),
+            "in.txt:1:7: warning: earlier [-Wfirst]\n"
+            "  note: a note\n"
+            "in.txt:3:1: warning: later [-Wsecond]\n"
+            "in.txt:3:1: warning: same place, added after [-Wthird]\n");
+}
+
+TEST(Diagnostics, SuggestsTheClosestKnownRelation) {
+  diagnostics found;
+  input_checker checker(found);
+  for (std::string_view line : {"p(N)<-pesron(N,A)", "", "person(n,a)", "'a',1"})
+    checker.add_line(line);
+  checker.finish();
+  EXPECT_EQ(found.format("in.txt"),
+            "in.txt:1:7: warning: no table or rule head is named 'pesron': the atom reads no "
+            "rows [-Wunknown-relation]\n"
+            "  note: did you mean 'person'?\n");
+}
+
+TEST(Spelling, EditDistanceAndClosestName) {
+  EXPECT_EQ(edit_distance("", ""), 0u);
+  EXPECT_EQ(edit_distance("abc", ""), 3u);
+  EXPECT_EQ(edit_distance("pesron", "person"), 2u);
+  EXPECT_EQ(edit_distance("kitten", "sitting"), 3u);
+  std::string_view known[] = {"par", "person", "parent"};
+  EXPECT_EQ(closest_name("pesron", known), "person");
+  EXPECT_EQ(closest_name("pr", known), "par");
+  EXPECT_EQ(closest_name("person", known), "");  // an exact name needs no suggestion
+  EXPECT_EQ(closest_name("xyz", known), "");
+}
+
+}  // namespace
+}  // namespace relcalc
