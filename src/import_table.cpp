@@ -49,10 +49,7 @@ std::string not_a_number_reason(std::string_view field) {
 std::uint64_t count_line_breaks(std::string_view s) {
   std::uint64_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r')
-      ++n;
-    else if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
-      ++n;
+    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
   }
   return n;
 }
