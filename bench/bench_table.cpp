@@ -150,6 +150,50 @@ std::string seconds(double s) {
   return text;
 }
 
+// A CSV export of `n` records of six fields: numbers, names, quoted fields
+// with commas and doubled quotes, decimals and apostrophes.
+void csv_export(std::ofstream& f, long n) {
+  f << "id,name,place,age,score,note\n";
+  for (long r = 0; r < n; ++r)
+    f << r << ",name" << below(100000) << ",\"City " << below(1000) << ", Country\"," << below(100)
+      << "," << below(100) << "." << below(100)
+      << ",\"a note with \"\"quotes\"\" and it's fine\"\n";
+}
+
+// relcalc-import, which stands beside relcalc, converting a large CSV export
+// from a file and through a pipe (copied to a temporary file first); the
+// last column gives the throughput in input bytes per second.
+void import_rows(const std::string& import, const std::string& dir) {
+  const long n = 2000000;
+  std::string in = dir + "/input.csv", out = dir + "/block.txt";
+  {
+    std::ofstream f(in, std::ios::binary);
+    csv_export(f, n);
+  }
+  long input_bytes = 0;
+  {
+    std::ifstream f(in, std::ios::binary | std::ios::ate);
+    input_bytes = static_cast<long>(f.tellg());
+  }
+  // Through the shell, which drops the reports of the apostrophes replaced.
+  struct {
+    const char* name;
+    std::string script;
+  } runs[] = {
+      {"relcalc-import, CSV of 6 columns, from a file",
+       "exec '" + import + "' '" + in + "' 2>/dev/null"},
+      {"relcalc-import, CSV of 6 columns, through a pipe",
+       "cat '" + in + "' | '" + import + "' 2>/dev/null"},
+  };
+  for (const auto& run : runs) {
+    measurement m = median_of(3, {"/bin/sh", "-c", run.script}, out.c_str());
+    std::printf("| %s | %ld | %s | %s | %s | - | %.0f MB/s |\n", run.name, n,
+                human(input_bytes).c_str(), seconds(m.seconds).c_str(), human(m.peak_bytes).c_str(),
+                static_cast<double>(input_bytes) / 1e6 / m.seconds);
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,5 +277,9 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
   }
+  const std::string import = relcalc + "-import";
+  if (std::string("relcalc-import").find(only) != std::string::npos &&
+      access(import.c_str(), X_OK) == 0)
+    import_rows(import, dir);
   return 0;
 }

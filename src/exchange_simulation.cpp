@@ -61,13 +61,26 @@
 #include "exchange_simulation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <thread>
+#include <utility>
 
 namespace relcalc {
 
 namespace {
 
 constexpr std::size_t kLevels = 256;
+constexpr std::size_t kGroup = 64;       // passes that take each block in turn
+constexpr std::size_t kMaxBlock = 4096;  // positions in a block, at most
+
+// Looks at a progress word this often before sleeping until it changes.
+constexpr unsigned kSpins = 256;
+
+// A group's progress word, alone on its cache line.
+struct alignas(64) published_slot {
+  std::atomic<std::uint64_t> word{0};
+};
 
 // Coarse keys: per dimension, each key and bound replaced by its rank among
 // all keys and bounds of that dimension, scaled down to one byte. The scaling
@@ -110,44 +123,108 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
-      : keys_(keys), d_(keys.dims), n_(keys.rows()), stride_(n_ + kSearchPadding) {
+      : keys_(keys),
+        d_(keys.dims),
+        n_(keys.rows()),
+        stride_(n_ + kSearchPadding),
+        at_coarse_(d_ * stride_),
+        at_identity_(stride_),
+        at_value_(d_ * n_),
+        row_at_(n_),
+        at_{d_, n_, stride_, at_coarse_.data(), at_identity_.data(), at_value_.data()} {
     coarse_keys(keys, value_, bound_);
-    at_coarse_.resize(d_ * stride_);
-    at_identity_.resize(stride_);
-    at_value_.resize(d_ * n_);
-    row_at_.resize(n_);
     for (std::size_t p = 0; p < n_; ++p) place(p, static_cast<std::uint32_t>(p));
     std::vector<std::uint8_t> seen(n_);
     shared_.resize(n_);
     for (std::uint32_t id : keys_.identity) (seen[id] ? shared_[id] : seen[id]) = 1;
   }
 
-  // Runs every pass, each search through `kernel`.
-  std::vector<std::size_t> run(const search_kernel& kernel) {
-    const search_positions at{
-        d_, n_, stride_, at_coarse_.data(), at_identity_.data(), at_value_.data()};
-    auto find = [&](std::size_t from, std::uint32_t champion) {
-      const std::uint32_t id = keys_.identity[champion];
-      const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
-                               shared_[id] != 0};
-      return kernel.find(at, query, from, n_);
-    };
-    std::vector<std::size_t> order(n_);
-    for (std::size_t p = 0; p < n_; ++p) order[p] = p;
-    for (std::size_t i = 0; i + 1 < n_; ++i) {
-      auto champion = static_cast<std::uint32_t>(order[i]);
-      for (std::size_t j = find(i + 1, champion); j < n_; j = find(j + 1, champion)) {
-        std::uint32_t displaced = row_at_[j];
-        order[j] = champion;
-        place(j, champion);
-        champion = displaced;
-      }
-      order[i] = champion;
+  // Runs every pass, each search through `kernel`, on `threads` threads
+  // (the calling one among them); see 6 above.
+  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads) {
+    order_.assign(n_, 0);
+    if (n_ < 2) {
+      if (n_ == 1) order_[0] = 0;
+      return std::move(order_);
     }
-    return order;
+    kernel_ = &kernel;
+    groups_ = (n_ - 1 + kGroup - 1) / kGroup;
+    threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_)));
+    // About eight blocks per thread at least, so that the threads overlap,
+    // and whole chunks, so that a search reads at most into the next block.
+    const std::size_t per_thread = (n_ + 8 * threads_ - 1) / (8 * threads_);
+    block_ = std::clamp((per_thread + kSearchPadding - 1) / kSearchPadding * kSearchPadding,
+                        kSearchPadding, kMaxBlock);
+    blocks_ = (n_ + block_ - 1) / block_;
+    published_ = std::vector<published_slot>(threads_);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads_; ++t) helpers.emplace_back([this, t] { run_groups(t); });
+    run_groups(0);
+    for (std::thread& helper : helpers) helper.join();
+    order_[n_ - 1] = row_at_[n_ - 1];
+    return std::move(order_);
   }
 
  private:
+  // The first position in [from, to) whose row is less-or-equal to
+  // `champion` and not identical to it, or `to`.
+  std::size_t find(std::size_t from, std::size_t to, std::uint32_t champion) const {
+    const std::uint32_t id = keys_.identity[champion];
+    const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
+                             shared_[id] != 0};
+    return kernel_->find(at_, query, from, to);
+  }
+
+  // Runs the groups that thread `t` is dealt: t, t + threads_, ...
+  void run_groups(unsigned t) {
+    for (std::size_t g = t; g < groups_; g += threads_) run_group(g);
+  }
+
+  // Runs the passes of group g block by block, each block once every earlier
+  // group is done with it and with the next one.
+  void run_group(std::size_t g) {
+    const std::size_t first = g * kGroup, last = std::min(first + kGroup, n_ - 1);
+    std::uint32_t champion[kGroup];
+    for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
+      if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_));
+      const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
+      for (std::size_t i = first; i < last && i + 1 < end; ++i) {
+        const std::size_t from = std::max(begin, i + 1);
+        std::uint32_t& c = champion[i - first];
+        if (from == i + 1) c = row_at_[i];
+        for (std::size_t j = find(from, end, c); j < end; j = find(j + 1, end, c)) {
+          const std::uint32_t displaced = row_at_[j];
+          place(j, c);
+          c = displaced;
+        }
+        if (end == n_) order_[i] = c;
+      }
+      publish(g, b + 1);
+    }
+  }
+
+  // The word a group publishes: its number above the count of blocks it is
+  // done with, so that a thread's words only grow.
+  static std::uint64_t progress_word(std::size_t g, std::size_t blocks) {
+    return std::uint64_t{g} << 32 | blocks;
+  }
+
+  // Records that group g is done with its blocks before `blocks`.
+  void publish(std::size_t g, std::size_t blocks) {
+    std::atomic<std::uint64_t>& word = published_[g % threads_].word;
+    word.store(progress_word(g, blocks), std::memory_order_release);
+    word.notify_all();
+  }
+
+  // Waits until group g is done with its blocks before `blocks`.
+  void wait_for(std::size_t g, std::size_t blocks) const {
+    const std::atomic<std::uint64_t>& word = published_[g % threads_].word;
+    const std::uint64_t want = progress_word(g, blocks);
+    unsigned spins = 0;
+    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want;)
+      if (++spins > kSpins) word.wait(seen, std::memory_order_acquire);
+  }
+
   // Records that `row` stands at position p.
   void place(std::size_t p, std::uint32_t row) {
     row_at_[p] = row;
@@ -169,6 +246,14 @@ class simulation {
   std::vector<std::int32_t> at_value_;      // real keys by position, then dimension
   std::vector<std::uint32_t> row_at_;       // by position
   std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
+  const search_positions at_;               // the arrays above, as the kernel reads them
+  const search_kernel* kernel_ = nullptr;
+  std::size_t groups_ = 0;  // groups of kGroup passes
+  std::size_t block_ = 0;   // positions in a block: whole chunks
+  std::size_t blocks_ = 0;  // blocks of block_ positions
+  unsigned threads_ = 1;
+  std::vector<published_slot> published_;  // one per thread
+  std::vector<std::size_t> order_;         // the row that ends at each position
 };
 
 // True when the keys have one value and one bound per row and dimension,
@@ -185,10 +270,11 @@ class simulation {
 
 }  // namespace
 
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
-                                            const search_kernel& kernel) {
+std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
+                                            unsigned threads) {
+  assert(threads >= 1);
   assert(hold_their_invariant(keys));
-  return simulation(keys).run(kernel);
+  return simulation(keys).run(kernel, threads);
 }
 
 }  // namespace relcalc

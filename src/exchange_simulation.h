@@ -31,10 +31,12 @@ struct exchange_keys {
 // first position to the last and every j after it, the rows at i and j are
 // exchanged when row j is less than or equal to row i. Exchanges of identical
 // rows are skipped, as they change nothing. Every search goes through
-// `kernel`; all kernels give the same order.
-// REQUIRES: keys hold their invariant.
+// `kernel`, and the passes run on up to `threads` threads, the calling one
+// among them; every kernel and every thread count give the same order.
+// REQUIRES: threads >= 1, and keys hold their invariant.
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
-                                            const search_kernel& kernel = default_search_kernel());
+                                            const search_kernel& kernel = default_search_kernel(),
+                                            unsigned threads = 1);
 
 }  // namespace relcalc
 

@@ -3,6 +3,7 @@
 // interface is just main: relcalc's command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cpu_count.h"
 #include "diagnostics.h"
 #include "evaluation_checks.h"
 #include "input_checks.h"
@@ -25,7 +27,7 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kCheck, kWarn, kHelp, kVersion };
+enum option_id { kCheck, kWarn, kParallel, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
     {"check", '\0', relcalc::argument_kind::none, nullptr,
      "only check INPUT: print what in its rules, headers and\n"
@@ -33,6 +35,8 @@ constexpr relcalc::option_spec kOptions[] = {
     {"warn", '\0', relcalc::argument_kind::none, nullptr,
      "run as usual, and print the findings of --check and\n"
      "those that only the evaluation shows"},
+    {"parallel", '\0', relcalc::argument_kind::required, "N",
+     "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -103,6 +107,24 @@ int printed() {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
+// The threads of --parallel: at most this many, however many are asked for.
+constexpr unsigned kMaxThreads = 256;
+// The threads by default: the usable processors, at most this many.
+constexpr unsigned kMaxDefaultThreads = 16;
+
+// Reads the N of --parallel=N: a positive decimal number; false otherwise.
+bool read_threads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return false;
+  // More than nine digits are over the maximum anyway.
+  if (text.size() - digits > 9)
+    threads = kMaxThreads;
+  else
+    threads = static_cast<unsigned>(std::min<unsigned long>(std::stoul(text), kMaxThreads));
+  return true;
+}
+
 // Prints the findings in `found` about the input named `input_name`.
 void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
   std::fputs(found.format(input_name).c_str(), stderr);
@@ -129,9 +151,11 @@ int check_file(const std::string& input_path) {
   return found.empty() ? 0 : 1;
 }
 
-// Runs the rules of `input_path` and writes the result to `output_path`;
-// with `warn`, prints the findings about the input as well.
-int run_files(const std::string& input_path, const std::string& output_path, bool warn) {
+// Runs the rules of `input_path` and writes the result to `output_path`,
+// ordering large tables on `threads` threads; with `warn`, prints the
+// findings about the input as well.
+int run_files(const std::string& input_path, const std::string& output_path, bool warn,
+              unsigned threads) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -154,7 +178,7 @@ int run_files(const std::string& input_path, const std::string& output_path, boo
   std::vector<relcalc::rule_report> reports;
   try {
     if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
-    relcalc::run(in, out, warn ? &reports : nullptr);
+    relcalc::run(in, out, warn ? &reports : nullptr, threads);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
   }
@@ -182,6 +206,7 @@ int main(int argc, char** argv) {
   std::span<const char* const> wanted = kRunOperands;
   bool check = false;
   bool warn = false;
+  unsigned threads = 0;  // 0 until --parallel sets it
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
       case kCheck:
@@ -190,6 +215,10 @@ int main(int argc, char** argv) {
         break;
       case kWarn:
         warn = true;
+        break;
+      case kParallel:
+        if (!read_threads(options.argument(), threads))
+          return usage_error("invalid number of threads: '" + options.argument() + "'");
         break;
       case kHelp:
         usage();
@@ -211,5 +240,6 @@ int main(int argc, char** argv) {
   if (operands.size() > wanted.size())
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
   if (check) return check_file(operands[0]);
-  return run_files(operands[0], operands[1], warn);
+  if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
+  return run_files(operands[0], operands[1], warn, threads);
 }

@@ -361,7 +361,8 @@ bool reccmp(const row_view& a, const row_view& b) {
   return true;
 }
 
-std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel) {
+std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
+                                        unsigned threads) {
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -380,10 +381,16 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (any_mixed || !sort_chain(columns, order)) {
     exchange_keys keys = exchange_keys_of(rows, columns);
     columns = std::vector<column_keys>();
-    order = simulate_exchanges(keys, kernel);
+    order = simulate_exchanges(keys, kernel, threads);
   }
   assert(holds_every_row_once(order));
   return order;
+}
+
+unsigned ordering_threads(std::size_t rows, unsigned threads) {
+  // Rows per thread below which starting one more does not pay.
+  constexpr std::size_t kRowsPerThread = 2048;
+  return static_cast<unsigned>(std::clamp<std::size_t>(rows / kRowsPerThread, 1, threads));
 }
 
 }  // namespace relcalc

@@ -20,10 +20,17 @@ bool reccmp(const row_view& a, const row_view& b);
 // The order in which the exchange ordering leaves `rows`: position p of the
 // result holds the number of the row that ends at p. Throws std::bad_alloc for
 // more rows than 32-bit row numbers can count. Searches, where the exchanges
-// are simulated, go through `kernel`; all kernels give the same order.
-// REQUIRES: every row has the same number of values, as a derived table's do.
+// are simulated, go through `kernel`, and run on `threads` threads, the
+// calling one among them; every kernel and thread count give the same order.
+// REQUIRES: every row has the same number of values, as a derived table's do;
+// threads >= 1.
 std::vector<std::size_t> exchange_order(const row_store& rows,
-                                        const search_kernel& kernel = default_search_kernel());
+                                        const search_kernel& kernel = default_search_kernel(),
+                                        unsigned threads = 1);
+
+// The threads worth using to order `rows` rows when up to `threads` may be:
+// a thread costs more than it saves on a small table.
+unsigned ordering_threads(std::size_t rows, unsigned threads);
 
 }  // namespace relcalc
 

@@ -14,7 +14,7 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
   rule_list rules = read_rules(in, out);
   // The last rule that reads each relation: a base table's rows are kept
   // only when a rule reads them, and given back after the last one has.
@@ -44,7 +44,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports)
   indexes = index_cache();
   for (table& t : store)
     if (t.is_base) t.rows.release();
-  write_results(store, out);
+  write_results(store, out, threads);
   out.flush();
 }
 

@@ -15,9 +15,11 @@
 namespace relcalc {
 
 // Reads and echoes the input, evaluates every rule in order, then writes the
-// derived tables. Stream errors are left in `in` and `out` for the caller.
-// When `reports` is given, it receives one report per rule line, in order.
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr);
+// derived tables, ordering large ones on up to `threads` threads. Stream
+// errors are left in `in` and `out` for the caller. When `reports` is given,
+// it receives one report per rule line, in order. REQUIRES: threads >= 1.
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr,
+         unsigned threads = 1);
 
 // Runs over an input held in memory and returns the output's bytes.
 std::string run_on_text(std::string_view input);

@@ -58,11 +58,12 @@ void write_table(const table& t, std::span<const std::size_t> order, output_buff
   }
 }
 
-void write_results(table_store& store, output_buffer& out) {
+void write_results(table_store& store, output_buffer& out, unsigned threads) {
   for (table& t : store) {
     if (t.is_base) continue;
     t.rows.shrink_to_fit();
-    write_table(t, exchange_order(t.rows), out);
+    const unsigned used = ordering_threads(t.rows.size(), threads);
+    write_table(t, exchange_order(t.rows, default_search_kernel(), used), out);
     t.rows.release();
   }
 }

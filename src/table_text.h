@@ -37,8 +37,9 @@ table get_table_header(std::string_view line);
 void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out);
 
 // Orders and writes every derived table of `store`, in store order, and gives
-// back each one's rows once it is written.
-void write_results(table_store& store, output_buffer& out);
+// back each one's rows once it is written. Large tables are ordered on up to
+// `threads` threads. REQUIRES: threads >= 1.
+void write_results(table_store& store, output_buffer& out, unsigned threads = 1);
 
 }  // namespace relcalc
 

@@ -127,6 +127,14 @@ command_line 2 "" "relcalc: unrecognized option '--frob=1'" "" in d/out --frob=1
 command_line 2 "" "relcalc: invalid option -- 'x'" "" -x in d/out
 command_line 2 "" "relcalc: invalid option -- 'x'" "" -xh
 command_line 0 "$usage" "" "" -hx
+command_line 0 "" "" out --parallel=1 in d/out
+command_line 0 "" "" out --parallel 3 in d/out
+command_line 0 "" "" out in d/out --parallel=0099999999999
+command_line 2 "" "relcalc: invalid number of threads: '0'" "" --parallel=0 in d/out
+command_line 2 "" "relcalc: invalid number of threads: '-1'" "" --parallel=-1 in d/out
+command_line 2 "" "relcalc: invalid number of threads: '2x'" "" in d/out --parallel 2x
+command_line 2 "" "relcalc: invalid number of threads: ''" "" --parallel= in d/out
+command_line 2 "" "relcalc: option '--parallel' requires an argument" "" in d/out --parallel
 command_line 2 "" "relcalc: option '--help' doesn't allow an argument" "" --help=yes
 command_line 2 "" "relcalc: unrecognized option '--frob'" "" --frob --help
 command_line 2 "" "relcalc: missing operand" ""

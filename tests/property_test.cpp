@@ -224,6 +224,23 @@ TEST(PropertyTest, ExchangeOrderMatchesLiteralExchanges) {
   }
 }
 
+// The wavefront of passes at several thread counts, with blocks small enough
+// for these row counts that the threads overlap.
+TEST(PropertyTest, ParallelExchangesMatchLiteralExchanges) {
+  std::mt19937 rng(4242);
+  int seeds = seed_count();
+  for (int seed = 0; seed < seeds; ++seed) {
+    text_rows rows = random_rows(rng);
+    text_rows expected = literal_exchange(rows);
+    relcalc::row_store store = to_store(rows);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+      text_rows actual = apply_order(
+          rows, relcalc::exchange_order(store, relcalc::default_search_kernel(), threads));
+      ASSERT_EQ(expected, actual) << "case " << seed << ", " << threads << " threads";
+    }
+  }
+}
+
 // One-column stores that are totally preordered (numbers with equal values in
 // several spellings, or quoted texts): the fast sort must reverse ties.
 TEST(PropertyTest, TotallyPreorderedRowsSortWithTiesReversed) {

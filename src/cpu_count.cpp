@@ -1,0 +1,107 @@
+#include "cpu_count.h"
+
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace relcalc {
+
+namespace {
+
+// The processors the affinity mask allows, or the online ones.
+unsigned scheduler_cpus() {
+#ifdef CPU_COUNT
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<unsigned>(online) : 1;
+}
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The lines of `text`.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t nl = std::min(text.find('\n'), text.size());
+    lines.push_back(text.substr(0, nl));
+    text.remove_prefix(std::min(nl + 1, text.size()));
+  }
+  return lines;
+}
+
+// Where the cgroup v2 hierarchy is mounted ("/sys/fs/cgroup", or
+// "/sys/fs/cgroup/unified" beside v1), or "" where it is not.
+std::string cgroup2_mount() {
+  const std::string text = file_text("/proc/self/mountinfo");
+  for (std::string_view line : lines_of(text)) {
+    // ID PARENT MAJOR:MINOR ROOT MOUNT-POINT OPTIONS... - TYPE SOURCE ...
+    const std::size_t dash = line.find(" - cgroup2 ");
+    if (dash == std::string_view::npos) continue;
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string_view::npos; ++field)
+      at = line.find(' ', at + 1);
+    if (at == std::string_view::npos || at >= dash) continue;
+    const std::size_t end = line.find(' ', at + 1);
+    return std::string(line.substr(at + 1, end - at - 1));
+  }
+  return "";
+}
+
+// This process's cgroup in the v2 hierarchy ("/a/b" from the line "0::/a/b"
+// of /proc/self/cgroup), or "" where it has none.
+std::string own_cgroup() {
+  const std::string text = file_text("/proc/self/cgroup");
+  for (std::string_view line : lines_of(text))
+    if (line.substr(0, 4) == "0::/") return std::string(line.substr(3));
+  return "";
+}
+
+}  // namespace
+
+unsigned cpus_under_quota(std::string_view cpu_max, unsigned cpus) {
+  const std::size_t space = cpu_max.find(' ');
+  if (space == std::string_view::npos) return cpus;
+  std::string_view quota_text = cpu_max.substr(0, space);
+  std::string_view period_text = cpu_max.substr(space + 1);
+  while (!period_text.empty() && (period_text.back() == '\n' || period_text.back() == ' '))
+    period_text.remove_suffix(1);
+  std::uint64_t quota = 0, period = 0;
+  auto read = [](std::string_view text, std::uint64_t& n) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size();
+  };
+  if (quota_text == "max" || !read(quota_text, quota) || !read(period_text, period) ||
+      period == 0 || quota == 0)
+    return cpus;
+  const std::uint64_t allowed = (quota + period - 1) / period;
+  return static_cast<unsigned>(std::min<std::uint64_t>(cpus, allowed));
+}
+
+unsigned usable_cpus() {
+  unsigned cpus = scheduler_cpus();
+  const std::string mount = cgroup2_mount();
+  std::string group = own_cgroup();
+  if (mount.empty() || group.empty()) return cpus;
+  for (;;) {
+    cpus = cpus_under_quota(file_text(mount + group + "/cpu.max"), cpus);
+    if (group == "/" || group.empty()) break;
+    std::size_t slash = group.rfind('/');
+    group = slash == 0 ? "/" : group.substr(0, slash);
+  }
+  return std::max(cpus, 1u);
+}
+
+}  // namespace relcalc
