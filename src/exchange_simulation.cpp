@@ -152,7 +152,8 @@ class simulation {
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_)));
     // About eight blocks per thread at least, so that the threads overlap,
     // and whole chunks, so that a search reads at most into the next block.
-    const std::size_t per_thread = (n_ + 8 * threads_ - 1) / (8 * threads_);
+    const std::size_t per_thread =
+        (n_ + std::size_t{8} * threads_ - 1) / (std::size_t{8} * threads_);
     block_ = std::clamp((per_thread + kSearchPadding - 1) / kSearchPadding * kSearchPadding,
                         kSearchPadding, kMaxBlock);
     blocks_ = (n_ + block_ - 1) / block_;
