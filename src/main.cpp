@@ -184,7 +184,13 @@ int run_files(const std::string& input_path, const std::string& output_path, boo
   }
   if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
-  if (!output.commit()) return fail(output_name, std::strerror(errno));
+  if (!output.commit()) {
+    std::string reason = std::strerror(errno);
+    if (!output.kept_path().empty())
+      reason += "; " + output_name + " may be incomplete, the complete output is in " +
+                output.kept_path();
+    return fail(output_name, reason.c_str());
+  }
   if (!warn) return 0;
   try {
     checker.finish();

@@ -1,10 +1,11 @@
 // Opening the input, telling whether two paths name one file, and writing
-// the output beside its final name until the run succeeds. This file's
-// external interface is open_input, is_same_file and output_file
-// (run_files.h).
+// the output in a temporary file until the run succeeds, then flushing it to
+// the disk and putting it in place. This file's external interface is
+// open_input, is_same_file and output_file (run_files.h).
 #include "run_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,12 +69,73 @@ unsigned new_file_mode() {
   return 0666u & ~static_cast<unsigned>(mask);
 }
 
+// The name part of `path`, cut to kMaxNameInTemp bytes.
+std::string short_base_name(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1, kMaxNameInTemp);
+}
+
 // The mkostemp pattern of a hidden file beside `target`.
 std::string temp_pattern(const std::string& target) {
   std::size_t slash = target.rfind('/');
-  std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  return target.substr(0, base) + "." + target.substr(base, kMaxNameInTemp) + ".XXXXXX";
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  return dir + "." + short_base_name(target) + ".XXXXXX";
 }
+
+// The mkostemp pattern of a file in $TMPDIR (or /tmp) for `target`.
+std::string tmpdir_pattern(const std::string& target) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
+  return pattern + "/relcalc-" + short_base_name(target) + ".XXXXXX";
+}
+
+// Flushes the file open on `fd` to the disk. A file that cannot be flushed,
+// such as a pipe or a terminal (EINVAL), needs nothing.
+bool sync_file(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
+
+// Flushes the directory holding `path` to the disk, so that a rename in it
+// lasts. A directory that may not be opened for reading cannot be flushed.
+bool sync_directory(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES;
+  bool ok = sync_file(fd);
+  int err = errno;
+  ::close(fd);
+  errno = err;
+  return ok;
+}
+
+// Writes all `n` bytes of `data` to `fd`; returns false with errno set.
+bool write_all(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    ssize_t written = ::write(fd, data, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    data += written;
+    n -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Keeps the signals that end a run blocked while it lives, so that a copy
+// over the output is not cut short and its temporary file not removed.
+class signals_blocked {
+ public:
+  signals_blocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, &old_);
+  }
+  signals_blocked(const signals_blocked&) = delete;
+  signals_blocked& operator=(const signals_blocked&) = delete;
+  ~signals_blocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
 
 }  // namespace
 
@@ -126,10 +188,31 @@ bool output_file::open(const std::string& path) {
   if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
   target_path_ = resolve_link(path);
   mode_ = exists ? (st.st_mode & 07777) : new_file_mode();
-  std::string pattern = temp_pattern(target_path_);
+  prepare_signals();
+  bool in_place;
+  if (make_temp(temp_pattern(target_path_))) {
+    // The new file gets the owner and group that a rename would give the
+    // output; a rename would also leave the other hard links on the old file.
+    struct stat temp;
+    if (fstat(fd_, &temp) != 0) return false;
+    in_place = exists && (st.st_nlink > 1 || temp.st_uid != st.st_uid || temp.st_gid != st.st_gid);
+  } else {
+    if (!exists || (errno != EACCES && errno != EPERM)) return false;
+    if (!make_temp(tmpdir_pattern(target_path_))) return false;
+    in_place = true;
+  }
+  if (!in_place) return true;
+  target_fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (target_fd_ >= 0) return true;
+  int err = errno;
+  discard();
+  errno = err;
+  return false;
+}
+
+bool output_file::make_temp(const std::string& pattern) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  prepare_signals();
   fd_ = mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return false;
   owns_fd_ = true;
@@ -139,25 +222,72 @@ bool output_file::open(const std::string& path) {
 }
 
 bool output_file::commit() {
-  if (!owns_fd_) return true;
-  int fd = fd_;
-  fd_ = -1;
+  if (!owns_fd_) return sync_file(fd_);
+  const bool in_place = target_fd_ >= 0;
+  const bool renamed = !temp_path_.empty() && !in_place;
+  bool ok = !renamed || fchmod(fd_, mode_) == 0;
+  ok = ok && sync_file(fd_);
+  int err = errno;
+  if (ok && in_place) {
+    ok = copy_in_place();
+    err = errno;
+  }
+  if (::close(fd_) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
   owns_fd_ = false;
-  bool ok = (temp_path_.empty() || fchmod(fd, mode_) == 0);
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
+  fd_ = -1;
+  if (ok && renamed) {
+    ok = rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+    if (ok) {
+      pending_temp_path = nullptr;
+      temp_path_.clear();
+    }
+    ok = ok && sync_directory(target_path_);
     err = errno;
-  }
-  if (ok && !temp_path_.empty() && rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) {
-    pending_temp_path = nullptr;
-    temp_path_.clear();
   }
   discard();
+  errno = err;
+  return ok;
+}
+
+bool output_file::copy_in_place() {
+  // 1. Until the output is truncated, a failure leaves it as it was and the
+  //    temporary file is removed as after any failed run.
+  // 2. From the truncation on, a failure leaves the output incomplete; the
+  //    temporary file then stays, named by kept_path(), since it is the only
+  //    complete copy (already flushed to the disk by the caller).
+  // 3. The signals that end a run are held off meanwhile: the handler would
+  //    remove the temporary file, and the copy is short next to the run.
+  signals_blocked blocked;
+  if (lseek(fd_, 0, SEEK_SET) != 0 || ftruncate(target_fd_, 0) != 0) return false;
+  std::vector<char> block(1 << 20);
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd_, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    if (!write_all(target_fd_, block.data(), static_cast<std::size_t>(n))) {
+      ok = false;
+      break;
+    }
+  }
+  ok = ok && sync_file(target_fd_);
+  int err = errno;
+  if (::close(target_fd_) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  target_fd_ = -1;
+  if (!ok) {
+    pending_temp_path = nullptr;
+    kept_path_ = std::move(temp_path_);
+    temp_path_.clear();
+  }
   errno = err;
   return ok;
 }
@@ -166,6 +296,8 @@ void output_file::discard() {
   if (owns_fd_) ::close(fd_);
   owns_fd_ = false;
   fd_ = -1;
+  if (target_fd_ >= 0) ::close(target_fd_);
+  target_fd_ = -1;
   pending_temp_path = nullptr;
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
   temp_path_.clear();

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Checks the text of relcalc's --help, -h and --version: exit status, which
-# stream gets the text, and the text's form.
-# Usage: check_cli.sh RELCALC VERSION
+# stream gets the text, and the text's form; and that the README shows the
+# command lines that --help shows.
+# Usage: check_cli.sh RELCALC VERSION README
 set -u
 relcalc=$1
 version=$2
+readme=$3
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 status=0
@@ -50,4 +52,9 @@ for option in --help --version; do
     echo "relcalc $option >/dev/full: no message on standard error"; status=1
   fi
 done
+# Each form of "Usage:" and "  or:" in --help is a line of the README's usage.
+"$relcalc" --help | sed -n 's/^Usage: //p; s/^  or:  //p' >"$dir/forms"
+while read -r form; do
+  grep -qxF "$form" "$readme" || { echo "the README does not show: $form"; status=1; }
+done <"$dir/forms"
 exit $status

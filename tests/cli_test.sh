@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The files of a run, through the relcalc binary: exit statuses and messages
 # on faults, "-", links, and what a failed run leaves behind; the command line.
-# Usage: cli_test.sh RELCALC CASE.in CASE.out VERSION
+# Usage: cli_test.sh RELCALC CASE.in CASE.out VERSION FSYNC_SHIM
 set -u
 relcalc=$1
 good_in=$2
 good_out=$3
 version=$4
+shim=$5
 
 work=$(mktemp -d) || exit 1
+work=$(cd "$work" && pwd -P) || exit 1
 trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 umask 022
 cd "$work" || exit 1
@@ -61,6 +63,33 @@ expect_error() {
     fail "stderr '$(cat stderr)', expected 'relcalc: $path: $reason'"
   [ -s stdout ] && fail "unexpected standard output"
 }
+
+# Prints why the current case is skipped.
+skip() {
+  echo "SKIP [$current]: $*"
+}
+
+# Runs relcalc like run() with the fsync shim, which logs each file flushed
+# to fsync.log and fails the flush numbered $FSYNC_SHIM_FAIL.
+run_shim() {
+  rm -f fsync.log
+  FSYNC_SHIM_LOG=$work/fsync.log LD_PRELOAD=$shim \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    "$relcalc" "$@" >stdout 2>stderr
+  status=$?
+}
+
+# Expects the files flushed, in order, to match the patterns $1... (extended
+# regular expressions, relative to the work directory).
+expect_synced() {
+  local got want
+  got=$(cut -d ' ' -f 2- fsync.log 2>/dev/null)
+  want=$(for pattern in "$@"; do echo "$work/$pattern"; done)
+  [[ "$got" =~ ^$want$ ]] || fail "flushed: $(echo $got), expected: $(echo $want)"
+}
+
+# A temporary file beside d/out.
+temp_out='d/\.out\.[A-Za-z0-9]{6}'
 
 # Expects a silent successful run.
 expect_success() {
@@ -201,6 +230,102 @@ expect_success
 expect_file "$good_out" d/out
 expect_mode 640 d/out
 expect_only d out
+
+begin "the output is flushed to the disk before the run succeeds"
+run_shim in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_synced "$temp_out" d
+run_shim in -
+expect_status 0
+expect_file "$good_out" stdout
+expect_synced stdout
+
+begin "a failing flush fails the run and keeps the old output"
+echo old >d/out
+FSYNC_SHIM_FAIL=1 run_shim in d/out
+expect_error d/out "Input/output error"
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+expect_only d out
+
+begin "an output with two hard links is written in place"
+echo old >d/out
+ln d/out d/link
+inode=$(stat -c %i d/out)
+run_shim in d/out
+expect_success
+expect_file "$good_out" d/out
+[ "$(stat -c %i:%h d/out)" = "$inode:2" ] || fail "d/out is no longer the linked file"
+expect_synced "$temp_out" d/out
+expect_only d out link
+
+begin "a failing flush before the copy keeps an output with two links"
+echo old >d/out
+ln d/out d/link
+FSYNC_SHIM_FAIL=1 run_shim in d/out
+expect_error d/out "Input/output error"
+[ "$(cat d/link)" = old ] || fail "the existing output changed"
+expect_only d out link
+
+begin "a copy over the output that fails names the file holding the result"
+echo old >d/out
+ln d/out d/link
+FSYNC_SHIM_FAIL=2 run_shim in d/out
+expect_status 1
+kept=$(sed -n 's/^relcalc: d\/out: Input\/output error; d\/out may be incomplete, the complete output is in \(.*\)$/\1/p' stderr)
+[[ "$kept" =~ ^$temp_out$ ]] || fail "stderr: $(cat stderr)"
+[ -n "$kept" ] && expect_file "$good_out" "$kept"
+expect_only d out link "${kept#d/}"
+
+begin "an output owned by another user or group keeps its owner, group and mode"
+if $is_root; then
+  for owner in 12345:12345 0:12345 12345:0; do
+    echo old >d/out
+    chown "$owner" d/out
+    chmod 640 d/out
+    run in d/out
+    expect_success
+    expect_file "$good_out" d/out
+    [ "$(stat -c %u:%g d/out)" = "$owner" ] || fail "owner $(stat -c %u:%g d/out), expected $owner"
+    expect_mode 640 d/out
+    expect_only d out
+  done
+else
+  skip "needs root to give a file another owner"
+fi
+
+begin "a writable output in a directory that may not be written is written in place"
+# As root, the case runs as nobody, for whom permission bits count.
+as_user=()
+if $is_root; then
+  command -v setpriv >/dev/null && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+if $is_root && [ ${#as_user[@]} = 0 ]; then
+  skip "needs setpriv to run as an unprivileged user"
+elif ! "${as_user[@]}" "$relcalc" --version >/dev/null 2>&1; then
+  skip "the unprivileged user may not run $relcalc"
+else
+  chmod 755 "$work"
+  mkdir d/locked d/tmp
+  echo old >d/locked/out
+  $is_root && chown 65534 d/locked/out
+  chmod 777 d/tmp
+  chmod 555 d/locked
+  TMPDIR=$work/d/tmp "${as_user[@]}" "$relcalc" in d/locked/out >stdout 2>stderr
+  status=$?
+  expect_success
+  expect_file "$good_out" d/locked/out
+  expect_only d/locked out
+  expect_only d/tmp
+  # With no directory to write the temporary file in, the run fails.
+  echo old >d/locked/out
+  chmod 555 d/tmp
+  TMPDIR=$work/d/tmp "${as_user[@]}" "$relcalc" in d/locked/out >stdout 2>stderr
+  status=$?
+  expect_error d/locked/out "Permission denied"
+  [ "$(cat d/locked/out)" = old ] || fail "the existing output changed"
+  chmod 700 "$work"
+fi
 
 begin "a symbolic link to the output has its target replaced"
 echo old >d/target
