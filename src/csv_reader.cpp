@@ -148,8 +148,21 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
 }
 
 bool csv_reader::next(csv_record& record) {
+  static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   for (;;) {
     if (read_error_ != 0 || malformed_line_ != 0) return false;
+    if (!start_checked_) {
+      if (end_ - begin_ < 3 && !eof_) {
+        fill();
+        continue;
+      }
+      start_checked_ = true;
+      if (end_ - begin_ >= 3 && std::memcmp(data_ + begin_, kByteOrderMark, 3) == 0) {
+        begin_ += 3;
+        bytes_ += 3;
+        byte_order_mark_ = true;
+      }
+    }
     if (begin_ == end_ && eof_) return false;
     switch (parse(record)) {
       case parse_result::record:

@@ -57,8 +57,12 @@ class csv_reader {
   std::uint64_t malformed_line() const { return malformed_line_; }
   // What is wrong with that record.
   const std::string& malformed_reason() const { return malformed_reason_; }
-  // The number of bytes of the records handed out so far.
+  // The number of bytes of the records handed out so far, and of the
+  // byte-order mark before them.
   std::uint64_t bytes() const { return bytes_; }
+  // True when the input began with a UTF-8 byte-order mark (EF BB BF), which
+  // is skipped: it marks the encoding and is no part of the first field.
+  bool skipped_byte_order_mark() const { return byte_order_mark_; }
 
  private:
   enum class parse_result { record, more, malformed };
@@ -77,6 +81,8 @@ class csv_reader {
   // Unescaped quoted fields; as large as data_, so that views into it stay
   // valid for a whole record.
   std::unique_ptr<char[]> scratch_;
+  bool start_checked_ = false;  // the byte-order mark was looked for
+  bool byte_order_mark_ = false;
   std::uint64_t line_ = 1;
   std::uint64_t bytes_ = 0;
   int read_error_ = 0;

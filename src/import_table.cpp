@@ -69,16 +69,16 @@ void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
   t.total += count;
 }
 
-// Marks the columns that `specs` name (names as the header line writes them
-// or as the input's first record has them, or positions from 1) as `force`.
+// Marks the columns that `specs` name as `force`: a position from 1, else a
+// name as the header line writes it or as the input's first record has it.
 bool force_columns(const std::vector<std::string>& specs, forced force, const char* option,
                    const table& header, const std::vector<std::string>& fields,
                    std::vector<column_survey>& columns, import_error& error) {
   for (const std::string& spec : specs) {
     std::vector<std::size_t> hits;
-    if (is_digits(spec)) {
-      std::size_t position = spec.size() <= 9 ? std::stoul(spec) : 0;
-      if (position >= 1 && position <= columns.size()) hits.push_back(position - 1);
+    std::size_t position = is_digits(spec) && spec.size() <= 9 ? std::stoul(spec) : 0;
+    if (position >= 1 && position <= columns.size()) {
+      hits.push_back(position - 1);
     } else {
       for (std::size_t c = 0; c < columns.size(); ++c)
         if (header.columns[c].name == spec || (c < fields.size() && fields[c] == spec))
@@ -208,6 +208,8 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
     if (!read_failed(in, error)) error.message = "empty input: no record, so no columns";
     return false;
   }
+  if (in.skipped_byte_order_mark())
+    tally(plan.changes[static_cast<std::size_t>(change_kind::byte_order_mark)], 1, 1);
   const std::uint64_t first_line = record.line;
   if (!start_plan(record, request, plan, columns, error)) return false;
   bool data = !request.header;
@@ -276,6 +278,9 @@ std::string describe_change(change_kind kind, const change_tally& tally) {
   bool one = tally.first_count == 1;
   std::string what;
   switch (kind) {
+    case change_kind::byte_order_mark:
+      what = " byte-order mark skipped";
+      break;
     case change_kind::apostrophe:
       what = std::string(one ? " apostrophe" : " apostrophes") + " replaced by " +
              std::string(kRightQuote);

@@ -32,12 +32,13 @@ enum class column_kind { text, number };
 
 // A change that the table text form forces on the data.
 enum class change_kind {
+  byte_order_mark,    // a UTF-8 byte-order mark before the first record, skipped
   apostrophe,         // a "'" inside text, which would end the quoted value
   line_break,         // a line break inside a field, which would end the row
   empty_line,         // an empty line among records of several fields
   empty_last_number,  // an empty number as a row's last value, which the row would lose
 };
-inline constexpr std::size_t kChangeKinds = 4;
+inline constexpr std::size_t kChangeKinds = 5;
 
 // How often one change happened. Invariant: first_line is 0 exactly when
 // total is 0.

@@ -87,6 +87,11 @@ const reader_case kCases[] = {
     {"a\n\"x\"y,z\n", kCsv, "1:[a] !2"},
     {"\"a\nb\"c\n", kCsv, " !2"},
     {"\"x\"\rq\n", kCsv, " !1"},
+    // A UTF-8 byte-order mark at the start is skipped; anywhere else, or
+    // cut short, it is data.
+    {"\xEF\xBB\xBF\"id\",x\n\xEF\xBB\xBF\n", kCsv, "1:[id][x] 2:[\xEF\xBB\xBF]"},
+    {"\xEF\xBB\xBF", kCsv, ""},
+    {"\xEF\xBB", kCsv, "1:[\xEF\xBB]"},
     // Another delimiter.
     {"a;\"b;c\";d\n", csv_format{';', true}, "1:[a][b;c][d]"},
     // TSV: tabs only, quotes are ordinary bytes.

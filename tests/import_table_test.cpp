@@ -83,6 +83,8 @@ const import_case kCases[] = {
     {"Airport ID,\"Name (short), en\",,Größe\n1,2,3,4\n", kCsv, named(),
      "\nt(Airport_ID,Name_short_en,c3,Größe)\n1,2,3,4\n"},
     {"a\n", kCsv, named(), "\nt(a)\n"},
+    {"\xEF\xBB\xBFid,n\n1,2\n", kCsv, named(true, {"id"}),
+     "\nt(id,n)\n'1',2\n1: 1 byte-order mark skipped (1 in all)\n"},
     // TSV and other delimiters.
     {"a\tb\n\"x\"\t1,5\n", kTsv, named(), "\nt(a,b)\n'\"x\"','1,5'\n"},
     {"a;b\n\"x;y\";1\n", csv_format{';', true}, named(), "\nt(a,b)\n'x;y',1\n"},
@@ -94,6 +96,7 @@ const import_case kCases[] = {
     {"id,zip\n1,01234\n", kCsv, named(true, {"1"}), "\nt(id,zip)\n'1','01234'\n"},
     {"id,Zip Code\n1,5\n", kCsv, named(true, {"Zip_Code"}, {}), "\nt(id,Zip_Code)\n1,'5'\n"},
     {"x,y\n,\n", kCsv, named(true, {}, {"x"}), "\nt(x,y)\n,''\n"},
+    {"x,2024\n1,2\n", kCsv, named(true, {"2024"}), "\nt(x,2024)\n1,'2'\n"},
     {"x,y\n1,2\n", kCsv, named(true, {"z"}), "usage: --text: no column 'z' (the table has 2)"},
     {"x,y\n1,2\n", kCsv, named(true, {}, {"3"}),
      "usage: --number: no column '3' (the table has 2)"},
