@@ -28,6 +28,15 @@ bool has_odd_quotes(std::string_view text) {
   return std::count(text.begin(), text.end(), '\'') % 2 == 1;
 }
 
+// True when a body item goes on with a quoted constant that the comma before
+// it cut: its first quote closes that constant rather than opening one after
+// an operator.
+bool goes_on_with_a_quote(std::string_view item) {
+  std::size_t q = item.find('\'');
+  return q != std::string_view::npos &&
+         (q == 0 || std::string_view("=<>").find(item[q - 1]) == std::string_view::npos);
+}
+
 std::string kind_name(const value_kinds& k) {
   return k.quoted ? "quoted text" : k.number ? "a number" : "bare text";
 }
@@ -110,6 +119,7 @@ class rule_checker {
   void check_kinds(condition_item& item);
   void check_assignments();
   void check_head_constants(const header_text& head);
+  void check_self_copy();
 
   diagnostics& out_;
   std::unordered_map<std::string, known_table> index_;
@@ -146,8 +156,10 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   check_head(head_parts);
 
   // The body in text order. A condition with an odd number of quotes was cut
-  // at a comma inside a quoted constant: the items up to the one that closes
-  // the quote are pieces of it, and only the cut is reported.
+  // at a comma inside a quoted constant when the next item goes on with that
+  // constant: the items up to the one that closes the quote are pieces of
+  // it, and only the cut is reported. Otherwise its constant just has no
+  // closing quote, which a comparison with ">" or "<" uses as a prefix.
   std::vector<std::string_view> items = split_body(body);
   bool in_piece = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -160,20 +172,23 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
       atoms_.push_back(split_header(item));
       continue;
     }
+    condition_item c{item, {}, false};
+    bool has_operator = split_condition(item, c.c);
     if (has_odd_quotes(item)) {
-      if (i + 1 < items.size()) {
+      if (i + 1 < items.size() && goes_on_with_a_quote(items[i + 1])) {
         warn(item.substr(item.size()), "split-constant",
              "this comma inside a quoted constant ends the condition " + quote(item) +
                  ": what follows is another item");
         in_piece = true;
-      } else {
+        continue;
+      }
+      if (!has_operator || c.c.op == '=') {
         warn(item.substr(item.find('\'')), "unterminated-quote",
              "the quoted constant in " + quote(item) + " has no closing quote");
+        continue;
       }
-      continue;
     }
-    condition_item c{item, {}, false};
-    if (!split_condition(item, c.c)) {
+    if (!has_operator) {
       warn(item, "no-operator",
            quote(item) + " holds none of the operators =, > and <, so it tests nothing",
            item.find('!') != std::string_view::npos ? "relcalc has no operator for 'not equal'"
@@ -183,6 +198,7 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
     conditions_.push_back(std::move(c));
   }
   for (const header_text& atom : atoms_) check_atom(atom);
+  check_self_copy();
 
   // A variable that is no column of the head binds nothing, so repeating it
   // joins nothing: report its second occurrence.
@@ -216,10 +232,12 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
 bool rule_checker::check_line_shape() {
   std::string_view lead = rule_.substr(std::min(rule_.find_first_not_of(" \t"), rule_.size()));
   if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--")) {
+    std::string_view head, body;
     warn(lead, "comment",
-         std::string("relcalc has no comments: this line is read as a rule line") +
-             (rule_.find('<') == std::string_view::npos ? ", echoed and otherwise ignored"
-                                                        : ", and it is a rule"));
+         split_rule(rule_, head, body)
+             ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
+             : "relcalc has no comments: this line is read as a rule line, echoed and otherwise "
+               "ignored");
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -534,6 +552,25 @@ void rule_checker::check_assignments() {
          tested_after ? "the conditions on " + column +
                             " that sort below it in byte order then test that value"
                       : "");
+  }
+}
+
+// Reports an atom that reads the head's own table with its very columns as
+// terms: every row it accepts is a copy of a row the table already holds.
+void rule_checker::check_self_copy() {
+  if (head_created_ || head_columns_.empty() ||
+      !std::all_of(head_columns_.begin(), head_columns_.end(),
+                   [](const std::string& c) { return is_variable(c); }))
+    return;
+  for (const header_text& atom : atoms_) {
+    if (atom.name != head_name_ || !std::equal(atom.columns.begin(), atom.columns.end(),
+                                               head_columns_.begin(), head_columns_.end()))
+      continue;
+    warn(atom.name, "self-copy",
+         "this atom reads the head's own table " + quote(atom.name) +
+             " with its columns, so the rule appends only copies of rows it already holds",
+         "each rule runs once, and equal rows are kept");
+    return;
   }
 }
 

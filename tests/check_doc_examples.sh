@@ -1,10 +1,15 @@
 #!/bin/sh
 # Runs every example of a document through relcalc and compares the output
-# byte for byte. An example is an input followed by its exact output. In
-# markdown, the input is a fence opened with ```relcalc-input and the output
-# a fence opened with ```relcalc-output. In a manual page, each is an .EX/.EE
-# block after the comment line .\" relcalc-input or .\" relcalc-output; its
-# lines are read without the roff escapes \& at the start, \- and \e.
+# byte for byte. An example is an input followed by its exact output, and
+# optionally by the exact findings of relcalc --check for it, saved as
+# in.txt (an example without them must give no finding), and optionally by
+# those of relcalc --warn. Every example run with --warn must give the output
+# of a plain run. In markdown, the input is a fence opened with
+# ```relcalc-input, the output one opened with ```relcalc-output and the
+# findings one opened with ```relcalc-check or ```relcalc-warn. In a manual
+# page, each is an .EX/.EE block after the comment line .\" relcalc-input,
+# .\" relcalc-output, .\" relcalc-check or .\" relcalc-warn; its lines
+# are read without the roff escapes \& at the start, \- and \e.
 # Usage: check_doc_examples.sh RELCALC DOCUMENT
 set -u
 relcalc=$1
@@ -17,19 +22,29 @@ awk -v dir="$dir" '
   function begin(kind, closing) {
     if (kind == "input") {
       if (want_output) fail(start[n], "input example without an output")
-      n++; start[n] = NR; fence = "in"; want_output = 1
-    } else {
+      n++; start[n] = NR; fence = "in"; want_output = 1; may_check = 0
+    } else if (kind == "output") {
       if (!want_output) fail(NR, "output without an input example")
-      fence = "out"; want_output = 0
+      fence = "out"; want_output = 0; may_check = 1
+    } else if (kind == "check") {
+      if (may_check != 1) fail(NR, "findings of --check without an example before them")
+      fence = "check"; may_check = 2
+    } else {
+      if (!may_check) fail(NR, "findings of --warn without an example before them")
+      fence = "warn"; may_check = 0
     }
     end_line = closing
     printf "" > (dir "/" n "." fence)
   }
   fence == "" && roff == "" && $0 == "```relcalc-input" { begin("input", "```"); next }
   fence == "" && roff == "" && $0 == "```relcalc-output" { begin("output", "```"); next }
+  fence == "" && roff == "" && $0 == "```relcalc-check" { begin("check", "```"); next }
+  fence == "" && roff == "" && $0 == "```relcalc-warn" { begin("warn", "```"); next }
   fence == "" && roff == "" && /^```/ { fence = "other"; end_line = "```"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-input" { roff = "input"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-output" { roff = "output"; next }
+  fence == "" && roff == "" && $0 == ".\\\" relcalc-check" { roff = "check"; next }
+  fence == "" && roff == "" && $0 == ".\\\" relcalc-warn" { roff = "warn"; next }
   fence == "" && roff != "" {
     if ($0 != ".EX") fail(NR, "expected .EX after the example comment")
     begin(roff, ".EE"); next
@@ -38,7 +53,7 @@ awk -v dir="$dir" '
     if (fence != "other") close(dir "/" n "." fence)
     fence = ""; roff = ""; next
   }
-  fence == "in" || fence == "out" {
+  fence == "in" || fence == "out" || fence == "check" || fence == "warn" {
     line = $0
     if (roff != "") { sub(/^\\&/, "", line); gsub(/\\-/, "-", line); gsub(/\\e/, "\\", line) }
     print line > (dir "/" n "." fence)
@@ -60,6 +75,26 @@ while read -r n line; do
   elif ! cmp -s "$dir/$n.out" "$dir/actual"; then
     echo "$doc:$line: output differs (expected, actual):"
     diff "$dir/$n.out" "$dir/actual" | head -n 20
+    status=1
+  fi
+  cp "$dir/$n.in" "$dir/in.txt"
+  [ -f "$dir/$n.check" ] || : >"$dir/$n.check"
+  (cd "$dir" && "$relcalc" --check in.txt 2>"$dir/findings")
+  got=$?
+  want=1
+  [ -s "$dir/$n.check" ] || want=0
+  if [ "$got" -ne "$want" ] || ! cmp -s "$dir/$n.check" "$dir/findings"; then
+    echo "$doc:$line: relcalc --check exits with $got and finds (expected, actual):"
+    diff "$dir/$n.check" "$dir/findings" | head -n 20
+    status=1
+  fi
+  if ! (cd "$dir" && "$relcalc" --warn in.txt warned 2>"$dir/findings") ||
+    ! cmp -s "$dir/actual" "$dir/warned"; then
+    echo "$doc:$line: relcalc --warn writes other output than a plain run"
+    status=1
+  elif [ -f "$dir/$n.warn" ] && ! cmp -s "$dir/$n.warn" "$dir/findings"; then
+    echo "$doc:$line: relcalc --warn finds (expected, actual):"
+    diff "$dir/$n.warn" "$dir/findings" | head -n 20
     status=1
   fi
 done < "$dir/list"

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,152 +46,181 @@ std::string findings(std::string_view input, bool evaluate = false) {
   return s;
 }
 
+// An input and its findings, as findings() gives them.
 struct check_case {
   const char* input;
   const char* found;
 };
 
-void expect_findings(std::initializer_list<check_case> cases, bool evaluate = false) {
+void expect_findings(std::span<const check_case> cases, bool evaluate = false) {
   for (const check_case& c : cases) EXPECT_EQ(findings(c.input, evaluate), c.found) << c.input;
 }
 
 // Inputs whose every rule, header and row does what it looks like.
-TEST(InputChecks, CleanInputsGiveNothing) {
-  expect_findings({
-      {"anc(X,Y)<-par(X,Y)\ngp(X,Y,Z)<-par(X,Z),par(Z,Y)\nold(N,A)<-person(N,A),A>40\n\n"
-       "par(X,Y)\n'ann','bob'\n\nperson(name, age)\n'ann',70\n",
-       ""},
-      {"one(X)<-X=1\ntwo(X,Y)<-X='a',Y=2\np(Y)<-Y=5,Y<9\nr(x)<-x=1\n", ""},
-      {"first(X,Blank)<-par(X,Y)\nbob(C)<-par('bob',C)\n\npar(parent, child)\n'ann','bob'\n", ""},
-      {"p(X)<-q(X),X> 40\nr(X)<-q(X),40<X\ns(X)<=q(X)\nt(X) <-q(X)\n\nq(A) and words\n1\n", ""},
-      {"mother(M,C)<-parent(M,C),person(M,S),S='f'\n\nparent(p,c)\n'a','b'\n\n\nperson(n,s)\n"
-       "'a','f'\n",
-       ""},
-      {"path(F,V,T)<-link(F,T)\npath(F,V,T)<-path(F,X,V),link(V,T)\n\nlink(f,t)\n'a','b'\n", ""},
-      {"p(X,Y)<-q(X,Y),Y<'m'\n\nq(A,B)\n'a, b','c'\n'it',''\n-3,'x'\n", ""},
-      {"p(X)<-q(X)\n.\nq(A)\n1\n\n", ""},
-      {"", ""},
-  });
-}
+const check_case kCleanInputsGiveNothing[] = {
+    {"anc(X,Y)<-par(X,Y)\ngp(X,Y,Z)<-par(X,Z),par(Z,Y)\nold(N,A)<-person(N,A),A>40\n\n"
+     "par(X,Y)\n'ann','bob'\n\nperson(name, age)\n'ann',70\n",
+     ""},
+    {"one(X)<-X=1\ntwo(X,Y)<-X='a',Y=2\np(Y)<-Y=5,Y<9\nr(x)<-x=1\n", ""},
+    {"first(X,Blank)<-par(X,Y)\nbob(C)<-par('bob',C)\n\npar(parent, child)\n'ann','bob'\n", ""},
+    {"p(X)<-q(X),X> 40\nr(X)<-q(X),40<X\ns(X)<=q(X)\nt(X) <-q(X)\n\nq(A) and words\n1\n", ""},
+    {"mother(M,C)<-parent(M,C),person(M,S),S='f'\n\nparent(p,c)\n'a','b'\n\n\nperson(n,s)\n"
+     "'a','f'\n",
+     ""},
+    {"path(F,V,T)<-link(F,T)\npath(F,V,T)<-path(F,X,V),link(V,T)\n\nlink(f,t)\n'a','b'\n", ""},
+    {"p(X,Y)<-q(X,Y),Y<'m'\n\nq(A,B)\n'a, b','c'\n'it',''\n-3,'x'\n", ""},
+    {"p(X)<-q(X)\n.\nq(A)\n1\n\n", ""},
+    {"", ""},
+};
 
-TEST(InputChecks, RuleLinesThatAreNoRules) {
-  expect_findings({
-      {"\xEF\xBB\xBFp(X)<-q(X)\n\nq(A)\n1\n", "1:1 byte-order-mark"},
-      {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
-      {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
-      {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
-      {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
-      {"q(A)\n'x'\n'y'\n", "1:1 no-rule-section"},
-      {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
-      {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
-      {"p(X)<\n", "1:5 arrow"},
-      {"p<-q(X)\n\nq(A)\n1\n", "1:1 malformed-header"},
-  });
-}
+const check_case kRuleLinesThatAreNoRules[] = {
+    {"\xEF\xBB\xBFp(X)<-q(X)\n\nq(A)\n1\n", "1:1 byte-order-mark"},
+    {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
+    {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
+    {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
+    {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
+    {"q(A)\n'x'\n'y'\n", "1:1 no-rule-section"},
+    {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
+    {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
+    {"p(X)<\n", "1:5 arrow"},
+    {"p<-q(X)\n\nq(A)\n1\n", "1:1 malformed-header"},
+};
 
-TEST(InputChecks, RelationsAndHeads) {
-  expect_findings({
-      {"gp(X,Y)<-par(X,Z),par(Z,Y)\n\npar(a,b)\n1,2\n", "1:23 unjoined-variable"},
-      {"p(X)<-q(X,Y,Y)\n\nq(a,b,c)\n1,2,3\n", "1:13 unjoined-variable"},
-      {"p(N)<-pesron(N,A)\n\nperson(n,a)\n'a',1\n", "1:7 unknown-relation"},
-      {"p(X)<- q(X)\n\nq(A)\n1\n", "1:7 space"},
-      {" p(X)<-q(X)\n\nq(A)\n1\n", "1:1 space"},
-      {"p(X)<-r(X)\nr(X)<-q(X)\n\nq(A)\n1\n", "1:7 forward-reference"},
-      {"c(X)<-c(X)\n", "1:7 forward-reference"},
-      {"q(X)<-q(X)\n\nq(A)\n1\n", "1:1 input-head 1:3 head-columns"},
-      {"q(A)<-r(A)\n\nq(A)\n1\n\nr(A)\n2\n", "1:1 input-head"},
-      {"p(X)<-q(X)\np(Y)<-q(Y)\n\nq(A)\n1\n", "2:3 head-columns"},
-      {"p(X,Y)<-q(X,Y)\np(Y,X)<-q(X,Y)\n\nq(A,B)\n1,2\n", "2:1 head-columns"},
-      {"p(X,'a')<-q(X)\n\nq(A)\n1\n", "1:5 constant-in-head"},
-      {"p(X)<-q(X)\n\nq(A,B)\n1,2\n", "1:7 arity"},
-      {"p(X)<-q(X,Y,Z)\n\nq(A,B)\n1,2\n", "1:7 arity"},
-  });
-}
+const check_case kRelationsAndHeads[] = {
+    {"gp(X,Y)<-par(X,Z),par(Z,Y)\n\npar(a,b)\n1,2\n", "1:23 unjoined-variable"},
+    {"p(X)<-q(X,Y,Y)\n\nq(a,b,c)\n1,2,3\n", "1:13 unjoined-variable"},
+    {"p(N)<-pesron(N,A)\n\nperson(n,a)\n'a',1\n", "1:7 unknown-relation"},
+    {"p(X)<- q(X)\n\nq(A)\n1\n", "1:7 space"},
+    {" p(X)<-q(X)\n\nq(A)\n1\n", "1:1 space"},
+    {"p(X)<-r(X)\nr(X)<-q(X)\n\nq(A)\n1\n", "1:7 forward-reference"},
+    {"c(X)<-c(X)\n", "1:7 forward-reference"},
+    {"q(X)<-q(X)\n\nq(A)\n1\n", "1:1 input-head 1:3 head-columns"},
+    {"q(A)<-r(A)\n\nq(A)\n1\n\nr(A)\n2\n", "1:1 input-head"},
+    {"p(X)<-q(X)\np(Y)<-q(Y)\n\nq(A)\n1\n", "2:3 head-columns"},
+    {"p(X,Y)<-q(X,Y)\np(Y,X)<-q(X,Y)\n\nq(A,B)\n1,2\n", "2:1 head-columns"},
+    {"p(X,'a')<-q(X)\n\nq(A)\n1\n", "1:5 constant-in-head"},
+    {"p(X)<-q(X)\n\nq(A,B)\n1,2\n", "1:7 arity"},
+    {"p(X)<-q(X,Y,Z)\n\nq(A,B)\n1,2\n", "1:7 arity"},
+    {"c(X)<-q(X)\nc(X)<-c(X)\n\nq(A)\n1\n", "2:7 self-copy"},
+    {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(X,Y),X>0\n\nq(A,B)\n1,2\n", "2:9 self-copy"},
+    {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(Y,X)\n\nq(A,B)\n1,2\n", ""},
+};
 
-TEST(InputChecks, TermsOfAtoms) {
-  expect_findings({
-      {"p(S)<-item(S,'desk lamp')\n\nitem(s,n)\n'a','desk lamp'\n", "1:14 split-constant"},
-      {"p(S)<-item(S,'a,b',S)\n\nitem(s,n,m)\n'a','a,b','a'\n", "1:14 split-constant"},
-      {"p(X)<-q(X,_)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
-      {"p(X)<-q(X,_any)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
-      {"p(X)<-q(,X)\n\nq(A,B)\n1,2\n", "1:9 wildcard"},
-      {"p(X)<-q(X,bob)\n\nq(A,B)\n1,'bob'\n", "1:11 quote-mismatch"},
-      {"p(X)<-q(X,'7')\n\nq(A,B)\n1,7\n", "1:11 quote-mismatch"},
-  });
-}
+const check_case kTermsOfAtoms[] = {
+    {"p(S)<-item(S,'desk lamp')\n\nitem(s,n)\n'a','desk lamp'\n", "1:14 split-constant"},
+    {"p(S)<-item(S,'a,b',S)\n\nitem(s,n,m)\n'a','a,b','a'\n", "1:14 split-constant"},
+    {"p(X)<-q(X,_)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
+    {"p(X)<-q(X,_any)\n\nq(A,B)\n1,2\n", "1:11 wildcard"},
+    {"p(X)<-q(,X)\n\nq(A,B)\n1,2\n", "1:9 wildcard"},
+    {"p(X)<-q(X,bob)\n\nq(A,B)\n1,'bob'\n", "1:11 quote-mismatch"},
+    {"p(X)<-q(X,'7')\n\nq(A,B)\n1,7\n", "1:11 quote-mismatch"},
+};
 
-TEST(InputChecks, Conditions) {
-  expect_findings({
-      {"p(N)<-q(N),N='a,b'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
-      {"p(N)<-q(N),N='a,b',N>'a'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
-      {"p(N)<-q(N),N='abc\n\nq(A)\n'abc'\n", "1:14 unterminated-quote"},
-      {"p(Y)<-q(Y),Y='<b'\n\nq(A)\n'<b'\n", "1:15 operator-in-text"},
-      {"p(X)<-q(X),X>=5\n\nq(A)\n1\n", "1:13 compound-operator"},
-      {"p(X)<-q(X),X!=5\n\nq(A)\n1\n", "1:13 compound-operator"},
-      {"p(X)<-q(X),X==5\n\nq(A)\n1\n", "1:13 compound-operator"},
-      {"p(X)<-q(X),X!5\n\nq(A)\n1\n", "1:12 no-operator"},
-      {"p(A)<-q(A), A>1\n\nq(A)\n1\n", "1:12 space"},
-      {"p(A)<-q(A),A >1\n\nq(A)\n1\n", "1:13 space"},
-      {"p(A)<-q(A),A= 1\n\nq(A)\n1\n", "1:14 space"},
-      {"p(A)<-q(A),A=1 \n\nq(A)\n1\n", "1:15 space"},
-      {"p(A)<-q(A),A> '1'\n\nq(A)\n'1'\n", "1:14 space"},
-      {"p(X,Y)<-q(X,Y),X=Y\n\nq(A,B)\n1,1\n", "1:16 variable-comparison"},
-      {"p(A)<-q(A),B>1\n\nq(A)\n1\n", "1:12 unknown-variable"},
-      {"p(A)<-q(A),A>abc\n\nq(A)\n1\n", "1:14 not-a-number"},
-      {"p(A)<-q(A),A>2.5\n\nq(A)\n1\n", "1:14 not-a-number"},
-      {"p(A)<-q(A),A>99999999999\n\nq(A)\n1\n", "1:14 not-a-number"},
-      {"p(A)<-q(A),A>-2147483648\n\nq(A)\n1\n", ""},
-      {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
-      {"p(X,Y)<-q(X),Y<5\n\nq(A)\n1\n", "1:14 assigning-comparison"},
-      {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
-      {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
-      {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
-      {"q(X)<-X='a'\np(X)<-q(X),X>5\n\nq(A)\n'7'\n",
-       "1:1 input-head 1:3 head-columns 1:7 unknown-variable"},
-  });
-}
+const check_case kConditions[] = {
+    {"p(N)<-q(N),N='a,b'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
+    {"p(N)<-q(N),N='a,b',N>'a'\n\nq(A)\n'a,b'\n", "1:16 split-constant"},
+    {"p(N)<-q(N),N='abc\n\nq(A)\n'abc'\n", "1:14 unterminated-quote"},
+    {"p(N)<-q(N),N='a,N<'b\n\nq(A)\n'a'\n", "1:14 unterminated-quote"},
+    {"gnu(T)<-q(T),T>'GNU,T<'GNV\n\nq(A)\n'GNU grep'\n", ""},
+    {"p(Y)<-q(Y),Y='<b'\n\nq(A)\n'<b'\n", "1:15 operator-in-text"},
+    {"p(X)<-q(X),X>=5\n\nq(A)\n1\n", "1:13 compound-operator"},
+    {"p(X)<-q(X),X!=5\n\nq(A)\n1\n", "1:13 compound-operator"},
+    {"p(X)<-q(X),X==5\n\nq(A)\n1\n", "1:13 compound-operator"},
+    {"p(X)<-q(X),X!5\n\nq(A)\n1\n", "1:12 no-operator"},
+    {"p(A)<-q(A), A>1\n\nq(A)\n1\n", "1:12 space"},
+    {"p(A)<-q(A),A >1\n\nq(A)\n1\n", "1:13 space"},
+    {"p(A)<-q(A),A= 1\n\nq(A)\n1\n", "1:14 space"},
+    {"p(A)<-q(A),A=1 \n\nq(A)\n1\n", "1:15 space"},
+    {"p(A)<-q(A),A> '1'\n\nq(A)\n'1'\n", "1:14 space"},
+    {"p(X,Y)<-q(X,Y),X=Y\n\nq(A,B)\n1,1\n", "1:16 variable-comparison"},
+    {"p(A)<-q(A),B>1\n\nq(A)\n1\n", "1:12 unknown-variable"},
+    {"p(A)<-q(A),A>abc\n\nq(A)\n1\n", "1:14 not-a-number"},
+    {"p(A)<-q(A),A>2.5\n\nq(A)\n1\n", "1:14 not-a-number"},
+    {"p(A)<-q(A),A>99999999999\n\nq(A)\n1\n", "1:14 not-a-number"},
+    {"p(A)<-q(A),A>-2147483648\n\nq(A)\n1\n", ""},
+    {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+    {"p(X,Y)<-q(X),Y<5\n\nq(A)\n1\n", "1:14 assigning-comparison"},
+    {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
+    {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
+    {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
+    {"q(X)<-X='a'\np(X)<-q(X),X>5\n\nq(A)\n'7'\n",
+     "1:1 input-head 1:3 head-columns 1:7 unknown-variable"},
+};
 
-TEST(InputChecks, HeadersAndRows) {
-  const char* rule = "p(X,Y)<-q(X,Y)\n\nq(A,B)\n";
-  auto with_rows = [rule](const char* rows) { return std::string(rule) + rows; };
-  struct {
-    std::string input;
-    const char* found;
-  } cases[] = {
-      {with_rows("'bob', 'cid'\n"), "4:7 space-in-value"},
-      {with_rows("1, 2\n"), "4:3 space-in-value"},
-      {with_rows("1 ,2\n"), "4:2 space-in-value"},
-      {with_rows("'bob' ,'dan'\n"), "4:6 text-after-quote 4:8 row-length"},
-      {with_rows("'it''s',1\n"), "4:5 text-after-quote 4:9 row-length"},
-      {with_rows("'abc,1\n"), "4:1 unterminated-quote 4:7 row-length"},
-      {with_rows("1\n"), "4:2 row-length"},
-      {with_rows("1,2,\n"), ""},
-      {with_rows("1,2,3\n"), "4:5 row-length"},
-      {with_rows("1,2\n   \n3,4\n"), "5:1 blank-line"},
-      {with_rows("1,2\n\n3,4\n"), "6:1 malformed-header"},
-      {with_rows("1,2\n\nq(A,B)\n3,4\n"), "6:1 duplicate-table"},
-      {"p(X)<-q(X)\n\n q(A)\n1\n", "1:7 unknown-relation 3:1 space"},
-      {"p(X)<-q(X)\n\nq(A\n1\n", "3:1 malformed-header"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(findings(c.input), c.found) << c.input;
-}
+// Rows of the table q(A,B), which the rule on the first line reads.
+const check_case kHeadersAndRows[] = {
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'bob', 'cid'\n", "4:7 space-in-value"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1, 2\n", "4:3 space-in-value"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1 ,2\n", "4:2 space-in-value"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'bob' ,'dan'\n", "4:6 text-after-quote 4:8 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'it''s',1\n", "4:5 text-after-quote 4:9 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'abc,1\n", "4:1 unterminated-quote 4:7 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1\n", "4:2 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2,\n", ""},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2,3\n", "4:5 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n   \n3,4\n", "5:1 blank-line"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\n3,4\n", "6:1 malformed-header"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\nq(A,B)\n3,4\n", "6:1 duplicate-table"},
+    {"p(X)<-q(X)\n\n q(A)\n1\n", "1:7 unknown-relation 3:1 space"},
+    {"p(X)<-q(X)\n\nq(A\n1\n", "3:1 malformed-header"},
+};
 
 // What only the evaluation sees: a rule that derived no rows (unless a
 // finding on its line already tells why), and a condition that set a column
 // that an atom left empty.
-TEST(InputChecks, EvaluationFindings) {
-  expect_findings(
-      {
-          {"p(X)<-q(X),X>5\n\nq(A)\n1\n", "1:1 empty-result"},
-          {"p(X)<-q(X),X>0\n\nq(A)\n1\n", ""},
-          {"p(X)<-r(X)\n\nq(A)\n1\n", "1:7 unknown-relation"},
-          {"p(X)<-q(X)\n\nq(A)\n", "1:1 empty-result"},
-          {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n",
-           "1:16 assigned-empty 4:4 row-length 6:5 row-length"},
-          {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
-          {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
-      },
-      true);
+const check_case kEvaluationFindings[] = {
+    {"p(X)<-q(X),X>5\n\nq(A)\n1\n", "1:1 empty-result"},
+    {"p(X)<-q(X),X>0\n\nq(A)\n1\n", ""},
+    {"p(X)<-r(X)\n\nq(A)\n1\n", "1:7 unknown-relation"},
+    {"p(X)<-q(X)\n\nq(A)\n", "1:1 empty-result"},
+    {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n",
+     "1:16 assigned-empty 4:4 row-length 6:5 row-length"},
+    {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
+    {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+};
+
+TEST(InputChecks, CleanInputsGiveNothing) { expect_findings(kCleanInputsGiveNothing); }
+TEST(InputChecks, RuleLinesThatAreNoRules) { expect_findings(kRuleLinesThatAreNoRules); }
+TEST(InputChecks, RelationsAndHeads) { expect_findings(kRelationsAndHeads); }
+TEST(InputChecks, TermsOfAtoms) { expect_findings(kTermsOfAtoms); }
+TEST(InputChecks, Conditions) { expect_findings(kConditions); }
+TEST(InputChecks, HeadersAndRows) { expect_findings(kHeadersAndRows); }
+TEST(InputChecks, EvaluationFindings) { expect_findings(kEvaluationFindings, true); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every warning that the cases above give is listed in the manual page and
+// named in the guide, and the manual page lists no other: the cases cover
+// every warning, and the documents describe every one.
+TEST(InputChecks, EveryWarningIsDocumented) {
+  std::set<std::string> given;
+  using cases = std::span<const check_case>;
+  const cases all[] = {kRuleLinesThatAreNoRules, kRelationsAndHeads, kTermsOfAtoms, kConditions,
+                       kHeadersAndRows,          kEvaluationFindings};
+  for (cases list : all) {
+    for (const check_case& c : list) {
+      std::istringstream found(c.found);
+      for (std::string place, name; found >> place >> name;) given.insert(name);
+    }
+  }
+  std::string manual = read_file(RELCALC_SOURCE_DIR "/docs/relcalc.1");
+  std::set<std::string> listed;
+  std::istringstream lines(manual);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(".B \\-W")) continue;
+    std::string name;
+    for (char c : line.substr(6))
+      if (c != '\\') name += c;
+    listed.insert(name);
+  }
+  EXPECT_EQ(given, listed);
+  std::string guide = read_file(RELCALC_SOURCE_DIR "/docs/language.md");
+  for (const std::string& name : given)
+    EXPECT_NE(guide.find("`-W" + name + "`"), std::string::npos) << name;
 }
 
 TEST(Diagnostics, FormatsFindingsInInputOrderWithNotes) {
