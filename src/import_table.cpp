@@ -1,3 +1,6 @@
+// Planning and writing one table block from CSV or TSV records. This file's
+// external interface is import_request, table_plan, import_error,
+// plan_table, write_table_block and describe_change (import_table.h).
 #include "import_table.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Checking rule lines for parts that do something other than what they look
+// like. This file's external interface is value_kinds, table_summary and
+// check_rules (rule_checks.h).
 #include "rule_checks.h"
 
 #include <algorithm>
