@@ -36,6 +36,7 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
       if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     if (cap > 0) alarm(static_cast<unsigned>(cap) + 1);
@@ -55,6 +56,7 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
 
 measurement median_of(int runs, const std::vector<std::string>& argv, const char* out = nullptr) {
   std::vector<measurement> all;
+  all.reserve(static_cast<std::size_t>(runs));
   for (int r = 0; r < runs; ++r) all.push_back(run_child(argv, 0, out));
   std::sort(all.begin(), all.end(),
             [](const measurement& a, const measurement& b) { return a.seconds < b.seconds; });
@@ -140,7 +142,7 @@ struct workload {
 
 std::string human(long bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
   return text;
 }
 

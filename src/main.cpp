@@ -74,7 +74,15 @@ void usage() {
 }
 
 void version() {
-  std::printf("relcalc %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
+  std::printf(
+      "relcalc %s\n"
+      "Copyright (C) 2026 the relcalc developers.\n"
+      "License MIT: <https://opensource.org/licenses/MIT>.\n"
+      "This is free software: you are free to change and redistribute it.\n"
+      "There is NO WARRANTY, to the extent permitted by law.\n"
+      "\n"
+      "Written by the relcalc developers.\n",
+      RELCALC_VERSION);
 }
 
 // The standard streams that were closed when relcalc started.

@@ -19,8 +19,15 @@ is_usage() {
     grep -q 'relcalc(1)' "$1" && grep -q 'docs/language\.md' "$1"
 }
 
+# The version text in the GNU layout: name and version, copyright, licence.
 is_version() {
-  [ "$(head -n 1 "$1")" = "relcalc $version" ]
+  printf '%s\n' "relcalc $version" \
+    "Copyright (C) 2026 the relcalc developers." \
+    "License MIT: <https://opensource.org/licenses/MIT>." \
+    "This is free software: you are free to change and redistribute it." \
+    "There is NO WARRANTY, to the extent permitted by law." \
+    "" \
+    "Written by the relcalc developers." | cmp -s - "$1"
 }
 
 is_empty() {

@@ -2,6 +2,8 @@
 # Installs the build into a temporary prefix and runs the installed relcalc
 # on an example, and relcalc-import on a small CSV.
 # Usage: check_install.sh CMAKE BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
+# In a cross build, RELCALC_EMULATOR holds the command that runs the target's
+# programs.
 set -u
 cmake=$1 build=$2 version=$3 input=$4 expected=$5
 prefix=$(mktemp -d) || exit 1
@@ -18,9 +20,9 @@ for page in relcalc relcalc-import; do
   grep -q "^\.TH $(echo $page | tr a-z A-Z) 1 .*\"relcalc $version\"" "$prefix/share/man/man1/$page.1" ||
     { echo "the manual page $page.1 does not name version $version"; status=1; }
 done
-printf 'a\n1\n' | "$prefix/bin/relcalc-import" >"$prefix/block" &&
+printf 'a\n1\n' | ${RELCALC_EMULATOR:-} "$prefix/bin/relcalc-import" >"$prefix/block" &&
   [ "$(cat "$prefix/block")" = "$(printf '\ntable(a)\n1')" ] ||
   { echo "installed relcalc-import: wrong block"; status=1; }
-"$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
+${RELCALC_EMULATOR:-} "$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$prefix/actual" || { echo "installed relcalc: output differs from $expected"; status=1; }
 exit $status

@@ -71,10 +71,14 @@ skip() {
 
 # Runs relcalc like run() with the fsync shim, which logs each file flushed
 # to fsync.log and fails the flush numbered $FSYNC_SHIM_FAIL.
+# In a cross build (RELCALC_EMULATOR set) the shim is preloaded into the
+# emulated program alone: qemu-user sets QEMU_SET_ENV's variables for it.
 run_shim() {
   rm -f fsync.log
-  FSYNC_SHIM_LOG=$work/fsync.log LD_PRELOAD=$shim \
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+  local preload=(LD_PRELOAD="$shim")
+  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$shim")
+  env FSYNC_SHIM_LOG="$work/fsync.log" "${preload[@]}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$relcalc" "$@" >stdout 2>stderr
   status=$?
 }

@@ -67,6 +67,10 @@ check 2 "" "relcalc-import: column 'id' is both --text and --number" --text=id -
 # Bad inputs: exit 1, one message, nothing written.
 check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2" short.csv
 check 1 "" "relcalc-import: people.csv:2: column 2 (Name): 'ann' is not a decimal integer (digits with an optional '-', no leading zero)" --number=Name people.csv
+cat short.csv | "$import" >out 2>err
+[ $? = 1 ] && [ ! -s out ] &&
+  [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2" ] ||
+  { echo "FAIL: a malformed record through a pipe: $(cat out err)"; failed=1; }
 check 1 "" "relcalc-import: missing.csv: No such file or directory" missing.csv
 check 1 "" "relcalc-import: .: Is a directory" .
 check 1 "" "relcalc-import: standard input: empty input: no record, so no columns"
