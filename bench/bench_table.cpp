@@ -135,6 +135,9 @@ struct workload {
   // At relcalc's size, also run with RELCALC_KERNEL set to each of these, the
   // first being the one the others are compared with.
   std::vector<const char*> kernels = {};
+  // At relcalc's size, also run `relcalc --check INPUT` and
+  // `relcalc --warn INPUT OUTPUT`, the latter compared with a plain run.
+  bool diagnose = false;
 };
 
 std::string human(long bytes) {
@@ -205,10 +208,10 @@ int main(int argc, char** argv) {
   double cap = argc > 4 ? std::atof(argv[4]) : 60;
   const std::string only = argc > 5 ? argv[5] : "";
   const workload workloads[] = {
-      {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000},
-      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000},
+      {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000, {}, true},
+      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000, {}, true},
       {"three-way join with W>50", three_way, 100000, 200},
-      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000},
+      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000, {}, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
@@ -267,6 +270,16 @@ int main(int argc, char** argv) {
         std::printf("| %s, RELCALC_KERNEL=%s | %ld | %s | %s | %s | - | %s/%s %.2fx |\n", w.name,
                     kernel, n, human(input_bytes).c_str(), seconds(m.seconds).c_str(),
                     human(m.peak_bytes).c_str(), kernel, w.kernels[0], m.seconds / first_kernel);
+      }
+      if (w.diagnose && n == w.size) {
+        measurement check = median_of(3, {relcalc, "--check", in});
+        measurement warn = median_of(3, {relcalc, "--warn", in, out});
+        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx |\n", w.name, n,
+                    human(input_bytes).c_str(), seconds(check.seconds).c_str(),
+                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds);
+        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx |\n", w.name, n,
+                    human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
+                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds);
       }
       if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
         measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());
