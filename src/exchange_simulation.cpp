@@ -90,6 +90,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -195,7 +196,7 @@ class simulation {
     // Small tables get smaller groups and blocks, so that every thread has
     // some; blocks are whole chunks, so that a search reads at most into the
     // next block.
-    const std::size_t share = std::max<std::size_t>(n_ / (8 * threads_), 1);
+    const std::size_t share = std::max<std::size_t>(n_ / (std::size_t{8} * threads_), 1);
     group_ = std::min(share, kMaxGroup);
     block_ = std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
     groups_ = (n_ - 1 + group_ - 1) / group_;
@@ -322,10 +323,24 @@ class simulation {
   std::vector<std::size_t> order_;         // the row that ends at each position
 };
 
+// True when the keys have one value and one bound per row and dimension,
+// each value at most its bound, and identities below the number of rows.
+[[maybe_unused]] bool hold_their_invariant(const exchange_keys& keys) {
+  const std::size_t n = keys.rows();
+  if (keys.value.size() != n * keys.dims || keys.bound.size() != n * keys.dims) return false;
+  for (std::size_t i = 0; i < keys.value.size(); ++i)
+    if (keys.value[i] > keys.bound[i]) return false;
+  for (std::uint32_t id : keys.identity)
+    if (id >= n) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
                                             unsigned threads) {
+  assert(threads >= 1);
+  assert(hold_their_invariant(keys));
   return simulation(keys).run(kernel, threads);
 }
 
