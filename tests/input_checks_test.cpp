@@ -76,6 +76,7 @@ const check_case kCleanInputsGiveNothing[] = {
 const check_case kRuleLinesThatAreNoRules[] = {
     {"\xEF\xBB\xBFp(X)<-q(X)\n\nq(A)\n1\n", "1:1 byte-order-mark"},
     {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
+    {"# a <- b\np(X)<-# a (X)\n", "1:1 comment 2:7 arity"},
     {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
     {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
     {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
