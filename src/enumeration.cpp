@@ -3,6 +3,7 @@
 // interface is just enumerate_combinations (enumeration.h).
 #include "enumeration.h"
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -131,9 +132,11 @@ class row_cursor {
     if (chain_ != nullptr) {
       std::size_t row = at_;
       if (row != kDone) at_ = chain_->next(row);
+      assert(at_ == kDone || at_ > row);
       return row;
     }
     if (at_ >= end_) return kDone;
+    assert(list_ == nullptr || at_ == 0 || (*list_)[at_ - 1] < (*list_)[at_]);
     return list_ != nullptr ? (*list_)[at_++] : at_++;
   }
 

@@ -62,6 +62,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <thread>
 #include <utility>
 
@@ -151,7 +152,8 @@ class simulation {
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_)));
     // About eight blocks per thread at least, so that the threads overlap,
     // and whole chunks, so that a search reads at most into the next block.
-    const std::size_t per_thread = (n_ + 8 * threads_ - 1) / (8 * threads_);
+    const std::size_t per_thread =
+        (n_ + std::size_t{8} * threads_ - 1) / (std::size_t{8} * threads_);
     block_ = std::clamp((per_thread + kSearchPadding - 1) / kSearchPadding * kSearchPadding,
                         kSearchPadding, kMaxBlock);
     blocks_ = (n_ + block_ - 1) / block_;
@@ -255,10 +257,24 @@ class simulation {
   std::vector<std::size_t> order_;         // the row that ends at each position
 };
 
+// True when the keys have one value and one bound per row and dimension,
+// each value at most its bound, and identities below the number of rows.
+[[maybe_unused]] bool hold_their_invariant(const exchange_keys& keys) {
+  const std::size_t n = keys.rows();
+  if (keys.value.size() != n * keys.dims || keys.bound.size() != n * keys.dims) return false;
+  for (std::size_t i = 0; i < keys.value.size(); ++i)
+    if (keys.value[i] > keys.bound[i]) return false;
+  for (std::uint32_t id : keys.identity)
+    if (id >= n) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
                                             unsigned threads) {
+  assert(threads >= 1);
+  assert(hold_their_invariant(keys));
   return simulation(keys).run(kernel, threads);
 }
 

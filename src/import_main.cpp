@@ -1,6 +1,7 @@
 // relcalc-import: converts a CSV or TSV file into one relcalc table block on
 // standard output, and reports on standard error every change that the
-// table text form forces on the data.
+// table text form forces on the data. This file's external interface is
+// just main: relcalc-import's command line.
 #include <unistd.h>
 
 #include <cerrno>

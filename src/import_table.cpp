@@ -1,3 +1,6 @@
+// Planning and writing one table block from CSV or TSV records. This file's
+// external interface is import_request, table_plan, import_error,
+// plan_table, write_table_block and describe_change (import_table.h).
 #include "import_table.h"
 
 #include <algorithm>
@@ -51,10 +54,7 @@ std::uint64_t count_line_breaks(std::string_view s) {
   if (s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos) return 0;
   std::uint64_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r')
-      ++n;
-    else if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
-      ++n;
+    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
   }
   return n;
 }

@@ -1,3 +1,6 @@
+// Checking an input's text as it is read: headers, rows, and the rules
+// against the tables at the end. This file's external interface is just
+// input_checker (input_checks.h).
 #include "input_checks.h"
 
 #include "input.h"

@@ -1,3 +1,6 @@
+// Checking rule lines for parts that do something other than what they look
+// like. This file's external interface is value_kinds, table_summary and
+// check_rules (rule_checks.h).
 #include "rule_checks.h"
 
 #include <algorithm>
@@ -545,9 +548,10 @@ void rule_checker::check_assignments() {
     bool tested_after = std::any_of(first + 1, ordered.end(), [&](const condition_item* other) {
       return other->c.left == column;
     });
-    warn(c.text, "assigning-comparison",
-         "no atom binds " + column + ", so " + quote(c.text) + " does not test it: it sets " +
-             column + " to " + c.c.right,
+    std::string message = "no atom binds ";
+    message.append(column).append(", so ").append(quote(c.text));
+    message.append(" does not test it: it sets ").append(column).append(" to ").append(c.c.right);
+    warn(c.text, "assigning-comparison", std::move(message),
          tested_after ? "the conditions on " + column +
                             " that sort below it in byte order then test that value"
                       : "");

@@ -3,6 +3,8 @@
 // write_table and write_results (table_text.h).
 #include "table_text.h"
 
+#include <cassert>
+
 #include "ordering.h"
 
 namespace relcalc {
@@ -37,6 +39,7 @@ table get_table_header(std::string_view line) {
 }
 
 void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out) {
+  assert(order.size() == t.rows.size());
   out.put('\n');
   out.write(t.name);
   out.put('(');
