@@ -116,6 +116,7 @@ class rule_checker {
   }
   bool check_line_shape();
   void check_arrow(std::string_view head);
+  const known_table& resolve_head(const header_text& head);
   void check_head(const header_text& head);
   void check_atom(const header_text& atom);
   void check_condition(condition_item& item);
@@ -236,11 +237,12 @@ bool rule_checker::check_line_shape() {
   std::string_view lead = rule_.substr(std::min(rule_.find_first_not_of(" \t"), rule_.size()));
   if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--")) {
     std::string_view head, body;
+    bool is_rule = split_rule(rule_, head, body);
     warn(lead, "comment",
-         split_rule(rule_, head, body)
-             ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
-             : "relcalc has no comments: this line is read as a rule line, echoed and otherwise "
-               "ignored");
+         is_rule ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
+                 : "relcalc has no comments: this line is read as a rule line, echoed and "
+                   "otherwise ignored");
+    if (is_rule) resolve_head(split_header(head));
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -279,17 +281,10 @@ void rule_checker::check_arrow(std::string_view head) {
              " is skipped and the body begins after it");
 }
 
-// Resolves the head's table as the rule phase does, creating it when the name
-// is new, and reports a head that binds other than it reads.
-void rule_checker::check_head(const header_text& head) {
+// Finds the head's table as the rule phase does, creating it when the name is
+// new, and sets the rule's head name, columns and whether it created them.
+const known_table& rule_checker::resolve_head(const header_text& head) {
   head_name_ = std::string(head.name);
-  if (head.name.empty() || !head.has_open)
-    warn(head.name, "malformed-header",
-         head.name.empty() ? "the rule's head has no relation name"
-                           : "the head has no '(': its table has no columns");
-  if (std::size_t blank = find_blank(head.name); blank != std::string_view::npos)
-    warn(head.name.substr(blank), "space",
-         "the space is part of the head's relation name " + quote(head.name));
   auto found = index_.find(head_name_);
   head_created_ = found == index_.end();
   if (head_created_) {
@@ -298,11 +293,23 @@ void rule_checker::check_head(const header_text& head) {
     t.line = line_;
     t.is_base = false;
     found = index_.emplace(head_name_, std::move(t)).first;
-    head_columns_ = found->second.columns;
-    return;
   }
-  const known_table& t = found->second;
-  head_columns_ = t.columns;
+  head_columns_ = found->second.columns;
+  return found->second;
+}
+
+// Resolves the head's table and reports a head that binds other than it
+// reads.
+void rule_checker::check_head(const header_text& head) {
+  if (head.name.empty() || !head.has_open)
+    warn(head.name, "malformed-header",
+         head.name.empty() ? "the rule's head has no relation name"
+                           : "the head has no '(': its table has no columns");
+  if (std::size_t blank = find_blank(head.name); blank != std::string_view::npos)
+    warn(head.name.substr(blank), "space",
+         "the space is part of the head's relation name " + quote(head.name));
+  const known_table& t = resolve_head(head);
+  if (head_created_) return;
   if (t.is_base)
     warn(head.name, "input-head",
          "the head names the input table " + quote(head.name) + " (line " + std::to_string(t.line) +
