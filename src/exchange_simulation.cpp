@@ -234,6 +234,19 @@ class simulation {
     return kernel_->find(at_, query, from, to);
   }
 
+  // True when the row at position p is less-or-equal to `champion` on the
+  // real keys and not identical to it: find's answer for a search that
+  // starts at p, when it is p. Runs of positions that each pass (rows that
+  // descend, or tie) are common, and one test is cheaper than a search.
+  bool passes(std::size_t p, std::uint32_t champion) const {
+    if (at_identity_[p] == keys_.identity[champion]) return false;
+    const std::int32_t* v = &at_value_[p * d_];
+    const std::int32_t* limit = &keys_.bound[champion * d_];
+    for (std::size_t k = 0; k < d_; ++k)
+      if (v[k] > limit[k]) return false;
+    return true;
+  }
+
   // Runs the groups that thread `t` is dealt: t, t + threads_, ...
   void run_groups(unsigned t) {
     for (std::size_t g = t; g < groups_; g += threads_) run_group(g);
@@ -251,10 +264,11 @@ class simulation {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        for (std::size_t j = find(from, end, c); j < end; j = find(j + 1, end, c)) {
+        for (std::size_t j = find(from, end, c); j < end;) {
           const std::uint32_t displaced = row_at_[j];
           place(j, c);
           c = displaced;
+          j = j + 1 < end && passes(j + 1, c) ? j + 1 : find(j + 1, end, c);
         }
         if (end == n_) order_[i] = c;
       }
