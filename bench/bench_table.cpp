@@ -36,6 +36,7 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
       if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     if (cap > 0) alarm(static_cast<unsigned>(cap) + 1);
@@ -55,6 +56,7 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
 
 measurement median_of(int runs, const std::vector<std::string>& argv, const char* out = nullptr) {
   std::vector<measurement> all;
+  all.reserve(static_cast<std::size_t>(runs));
   for (int r = 0; r < runs; ++r) all.push_back(run_child(argv, 0, out));
   std::sort(all.begin(), all.end(),
             [](const measurement& a, const measurement& b) { return a.seconds < b.seconds; });
@@ -133,11 +135,14 @@ struct workload {
   // At relcalc's size, also run with RELCALC_KERNEL set to each of these, the
   // first being the one the others are compared with.
   std::vector<const char*> kernels = {};
+  // At relcalc's size, also run `relcalc --check INPUT` and
+  // `relcalc --warn INPUT OUTPUT`, the latter compared with a plain run.
+  bool diagnose = false;
 };
 
 std::string human(long bytes) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
   return text;
 }
 
@@ -203,10 +208,10 @@ int main(int argc, char** argv) {
   double cap = argc > 4 ? std::atof(argv[4]) : 60;
   const std::string only = argc > 5 ? argv[5] : "";
   const workload workloads[] = {
-      {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000},
-      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000},
+      {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000, {}, true},
+      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000, {}, true},
       {"three-way join with W>50", three_way, 100000, 200},
-      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000},
+      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000, {}, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
@@ -265,6 +270,16 @@ int main(int argc, char** argv) {
         std::printf("| %s, RELCALC_KERNEL=%s | %ld | %s | %s | %s | - | %s/%s %.2fx |\n", w.name,
                     kernel, n, human(input_bytes).c_str(), seconds(m.seconds).c_str(),
                     human(m.peak_bytes).c_str(), kernel, w.kernels[0], m.seconds / first_kernel);
+      }
+      if (w.diagnose && n == w.size) {
+        measurement check = median_of(3, {relcalc, "--check", in});
+        measurement warn = median_of(3, {relcalc, "--warn", in, out});
+        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx |\n", w.name, n,
+                    human(input_bytes).c_str(), seconds(check.seconds).c_str(),
+                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds);
+        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx |\n", w.name, n,
+                    human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
+                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds);
       }
       if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
         measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());

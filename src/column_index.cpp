@@ -3,6 +3,7 @@
 // interface is just column_index (column_index.h).
 #include "column_index.h"
 
+#include <cassert>
 #include <functional>
 
 namespace relcalc {
@@ -43,6 +44,7 @@ void column_index::update(const row_store& rows) {
       s.rows.first = indexed_;
       ++groups_;
     } else {
+      assert(s.last < indexed_);
       next_[s.last] = indexed_;
     }
     s.last = indexed_;

@@ -1,3 +1,6 @@
+// Counting the processors this process may use, from its affinity mask and
+// its cgroup's CPU quota. This file's external interface is usable_cpus and
+// cpus_under_quota (cpu_count.h).
 #include "cpu_count.h"
 
 #include <sched.h>

@@ -1,3 +1,6 @@
+// Reading CSV and TSV records, quoted fields and line ends included. This
+// file's external interface is csv_format, csv_record and csv_reader
+// (csv_reader.h).
 #include "csv_reader.h"
 
 #include <unistd.h>

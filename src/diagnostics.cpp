@@ -1,3 +1,6 @@
+// Collecting findings about an input and writing them in the compilers'
+// form. This file's external interface is diagnostic and diagnostics
+// (diagnostics.h).
 #include "diagnostics.h"
 
 #include <algorithm>

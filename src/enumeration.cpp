@@ -3,12 +3,14 @@
 // interface is just enumerate_combinations (enumeration.h).
 #include "enumeration.h"
 
+#include <cassert>
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "column_index.h"
+#include "run_progress.h"
 
 namespace relcalc {
 
@@ -131,9 +133,11 @@ class row_cursor {
     if (chain_ != nullptr) {
       std::size_t row = at_;
       if (row != kDone) at_ = chain_->next(row);
+      assert(at_ == kDone || at_ > row);
       return row;
     }
     if (at_ >= end_) return kDone;
+    assert(list_ == nullptr || at_ == 0 || (*list_)[at_ - 1] < (*list_)[at_]);
     return list_ != nullptr ? (*list_)[at_++] : at_++;
   }
 
@@ -201,7 +205,12 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
     if (depth == n) {
       mark[n] = cand.trail.size();
       bool accepted = apply_conditions(plan, cand, watch ? &*watch : nullptr);
-      if (accepted) out.append(cand.values);
+      if (accepted) {
+        out.append(cand.values);
+        if (out.size() % run_progress::kRowsStep == 0)
+          current_progress().rows_derived.fetch_add(run_progress::kRowsStep,
+                                                    std::memory_order_relaxed);
+      }
       if (watch) {
         if (accepted)
           for (std::size_t i : watch->pending) ++(*watch->counts)[i];

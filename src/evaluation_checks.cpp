@@ -1,3 +1,6 @@
+// Finding what only evaluating an input shows: rules that derive nothing and
+// conditions that set a column instead of testing an empty value. This
+// file's external interface is just check_evaluation (evaluation_checks.h).
 #include "evaluation_checks.h"
 
 #include <cassert>

@@ -58,23 +58,68 @@
 //    SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
 //    PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
 //    kernel.
+//
+// 6. A wavefront of passes. Pass i reads and writes only positions after i
+//    (its own result goes to order_[i]), and reaches position j only after
+//    it has carried its champion over every position before j; pass i + 1
+//    starts from what pass i left at i + 1 and needs position j only once
+//    pass i is done with it. So pass i + 1 may run at the same time as pass
+//    i, behind it. The positions are cut into blocks of whole chunks, the
+//    passes into groups of consecutive ones; within a group the passes take
+//    each block in turn, in pass order, and each pass's champion is carried
+//    from one block to the next. Group g takes block b only once group g - 1
+//    is done with blocks b and b + 1: with b, as the order of the passes
+//    demands; with b + 1, because a search reads whole chunks and so up to a
+//    chunk past its block's end, which must not be written meanwhile. Group
+//    g - 1 waited in the same way for g - 2, so every earlier group is done
+//    with both blocks, and no later group has reached them. Groups are dealt
+//    round-robin to the threads; each thread publishes in one word the group
+//    it runs and the blocks that group is done with (release), and a waiting
+//    group reads the word of the thread before it (acquire), which makes
+//    every write of the earlier groups to those blocks visible. Every pass
+//    thus sees exactly the positions that the passes one after another would
+//    show it, and every thread count gives the same order.
+//    Cost and limit: one atomic store per group and block, and a wait, first
+//    spinning, while the group ahead is less than two blocks on. A pass does
+//    most of its exchanges just after its start, where the champion is still
+//    large, and that part of each pass waits for the pass before: blocks are
+//    kept small (128 positions) so that this window stays short. Pinned by
+//    PropertyTest.ParallelExchangesMatchLiteralExchanges and its
+//    ThreadSanitizer run.
 #include "exchange_simulation.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "run_progress.h"
 
 namespace relcalc {
 
 namespace {
 
 constexpr std::size_t kLevels = 256;
-constexpr std::size_t kGroup = 64;       // passes that take each block in turn
-constexpr std::size_t kMaxBlock = 4096;  // positions in a block, at most
+constexpr std::size_t kMaxGroup = 128;  // passes that take each block in turn, at most
+constexpr std::size_t kMaxBlock = 128;  // positions in a block, at most
 
-// Looks at a progress word this often before sleeping until it changes.
-constexpr unsigned kSpins = 256;
+// A wait looks at a progress word this often, then yields this often more,
+// before it sleeps until the word changes: the group ahead is usually only
+// microseconds away, and waking a sleeping thread takes longer than that.
+constexpr unsigned kSpins = 4096;
+constexpr unsigned kYields = 4096;
+
+// Tells the processor that this thread is spinning, where the machine has
+// such a hint.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 // A group's progress word, alone on its cache line.
 struct alignas(64) published_slot {
@@ -147,17 +192,32 @@ class simulation {
       return std::move(order_);
     }
     kernel_ = &kernel;
-    groups_ = (n_ - 1 + kGroup - 1) / kGroup;
-    threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_)));
-    // About eight blocks per thread at least, so that the threads overlap,
-    // and whole chunks, so that a search reads at most into the next block.
-    const std::size_t per_thread = (n_ + 8 * threads_ - 1) / (8 * threads_);
-    block_ = std::clamp((per_thread + kSearchPadding - 1) / kSearchPadding * kSearchPadding,
-                        kSearchPadding, kMaxBlock);
+    threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n_ - 1)));
+    // Small tables get smaller groups and blocks, so that every thread has
+    // some; blocks are whole chunks, so that a search reads at most into the
+    // next block.
+    const std::size_t share = std::max<std::size_t>(n_ / (std::size_t{8} * threads_), 1);
+    group_ = std::min(share, kMaxGroup);
+    block_ = std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
+    groups_ = (n_ - 1 + group_ - 1) / group_;
+    threads_ = std::min<unsigned>(threads_, static_cast<unsigned>(groups_));
     blocks_ = (n_ + block_ - 1) / block_;
     published_ = std::vector<published_slot>(threads_);
+    // The helpers begin once it is known how many could be started, as that
+    // deals the groups; where the system refuses a thread, fewer take them.
+    std::atomic<unsigned> started{0};
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads_; ++t) helpers.emplace_back([this, t] { run_groups(t); });
+    try {
+      for (unsigned t = 1; t < threads_; ++t)
+        helpers.emplace_back([this, t, &started] {
+          started.wait(0, std::memory_order_acquire);
+          if (t < started.load(std::memory_order_acquire)) run_groups(t);
+        });
+    } catch (const std::system_error&) {
+    }
+    threads_ = static_cast<unsigned>(helpers.size()) + 1;
+    started.store(threads_, std::memory_order_release);
+    started.notify_all();
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
     order_[n_ - 1] = row_at_[n_ - 1];
@@ -182,8 +242,8 @@ class simulation {
   // Runs the passes of group g block by block, each block once every earlier
   // group is done with it and with the next one.
   void run_group(std::size_t g) {
-    const std::size_t first = g * kGroup, last = std::min(first + kGroup, n_ - 1);
-    std::uint32_t champion[kGroup];
+    const std::size_t first = g * group_, last = std::min(first + group_, n_ - 1);
+    std::uint32_t champion[kMaxGroup];
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
       if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_));
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
@@ -200,6 +260,7 @@ class simulation {
       }
       publish(g, b + 1);
     }
+    current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
   }
 
   // The word a group publishes: its number above the count of blocks it is
@@ -220,8 +281,14 @@ class simulation {
     const std::atomic<std::uint64_t>& word = published_[g % threads_].word;
     const std::uint64_t want = progress_word(g, blocks);
     unsigned spins = 0;
-    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want;)
-      if (++spins > kSpins) word.wait(seen, std::memory_order_acquire);
+    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want; ++spins) {
+      if (spins < kSpins)
+        spin_pause();
+      else if (spins < kSpins + kYields)
+        std::this_thread::yield();
+      else
+        word.wait(seen, std::memory_order_acquire);
+    }
   }
 
   // Records that `row` stands at position p.
@@ -247,7 +314,8 @@ class simulation {
   std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
   const search_positions at_;               // the arrays above, as the kernel reads them
   const search_kernel* kernel_ = nullptr;
-  std::size_t groups_ = 0;  // groups of kGroup passes
+  std::size_t group_ = 0;   // passes in a group
+  std::size_t groups_ = 0;  // groups of group_ passes
   std::size_t block_ = 0;   // positions in a block: whole chunks
   std::size_t blocks_ = 0;  // blocks of block_ positions
   unsigned threads_ = 1;
@@ -255,10 +323,24 @@ class simulation {
   std::vector<std::size_t> order_;         // the row that ends at each position
 };
 
+// True when the keys have one value and one bound per row and dimension,
+// each value at most its bound, and identities below the number of rows.
+[[maybe_unused]] bool hold_their_invariant(const exchange_keys& keys) {
+  const std::size_t n = keys.rows();
+  if (keys.value.size() != n * keys.dims || keys.bound.size() != n * keys.dims) return false;
+  for (std::size_t i = 0; i < keys.value.size(); ++i)
+    if (keys.value[i] > keys.bound[i]) return false;
+  for (std::uint32_t id : keys.identity)
+    if (id >= n) return false;
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
                                             unsigned threads) {
+  assert(threads >= 1);
+  assert(hold_their_invariant(keys));
   return simulation(keys).run(kernel, threads);
 }
 

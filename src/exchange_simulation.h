@@ -16,7 +16,7 @@ namespace relcalc {
 // The comparison keys of n rows in `dims` dimensions. Invariant: row a is less
 // than or equal to row b exactly when value(a, k) <= bound(b, k) in every
 // dimension k, value(r, k) <= bound(r, k) for every row, and two rows have the
-// same identity exactly when they hold the same bytes.
+// same identity, a number below n, exactly when they hold the same bytes.
 struct exchange_keys {
   std::size_t dims = 0;
   std::vector<std::int32_t> value;      // row r, dimension k at r * dims + k
@@ -33,7 +33,7 @@ struct exchange_keys {
 // rows are skipped, as they change nothing. Every search goes through
 // `kernel`, and the passes run on up to `threads` threads, the calling one
 // among them; every kernel and every thread count give the same order.
-// REQUIRES: threads >= 1.
+// REQUIRES: threads >= 1, and keys hold their invariant.
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
                                             const search_kernel& kernel = default_search_kernel(),
                                             unsigned threads = 1);

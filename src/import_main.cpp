@@ -1,6 +1,7 @@
 // relcalc-import: converts a CSV or TSV file into one relcalc table block on
 // standard output, and reports on standard error every change that the
-// table text form forces on the data.
+// table text form forces on the data. This file's external interface is
+// just main: relcalc-import's command line.
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,8 +67,8 @@ void usage() {
       "\n"
       "Exit status:\n"
       " 0  if OK, also when values were changed,\n"
-      " 1  if the input is malformed or cannot be read, or the output cannot be\n"
-      "    written; nothing is written then,\n"
+      " 1  if the input is malformed or cannot be read (nothing is written then),\n"
+      "    or the output cannot be written,\n"
       " 2  if the command line is wrong.\n"
       "\n"
       "Full documentation: the manual page relcalc-import(1), and the section\n"

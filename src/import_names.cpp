@@ -1,3 +1,6 @@
+// Making table and column names for a converted table. This file's external
+// interface is is_table_name, table_name_for_path and column_name_for_field
+// (import_names.h).
 #include "import_names.h"
 
 namespace relcalc {

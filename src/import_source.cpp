@@ -1,3 +1,5 @@
+// Holding a conversion's input so that it can be read twice. This file's
+// external interface is just import_source (import_source.h).
 #include "import_source.h"
 
 #include <sys/stat.h>

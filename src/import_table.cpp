@@ -1,5 +1,9 @@
+// Planning and writing one table block from CSV or TSV records. This file's
+// external interface is import_request, table_plan, import_error,
+// plan_table, write_table_block and describe_change (import_table.h).
 #include "import_table.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -47,20 +51,16 @@ std::string not_a_number_reason(std::string_view field) {
 // The number of line breaks in `s`, a carriage return and line feed counting
 // as one.
 std::uint64_t count_line_breaks(std::string_view s) {
+  if (s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos) return 0;
   std::uint64_t n = 0;
   for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r')
-      ++n;
-    else if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
-      ++n;
+    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
   }
   return n;
 }
 
 std::uint64_t count_apostrophes(std::string_view s) {
-  std::uint64_t n = 0;
-  for (char c : s) n += c == '\'' ? 1 : 0;
-  return n;
+  return static_cast<std::uint64_t>(std::count(s.begin(), s.end(), '\''));
 }
 
 void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
@@ -171,9 +171,14 @@ bool read_failed(const csv_reader& in, import_error& error) {
 }
 
 // Writes a text value quoted, with every "'" made ’ and every line break a
-// space.
-void write_text(std::string_view field, output_buffer& out) {
+// space; `as_is` when the input holds neither, so nothing need be looked for.
+void write_text(std::string_view field, bool as_is, output_buffer& out) {
   out.put('\'');
+  if (as_is) {
+    out.write(field);
+    out.put('\'');
+    return;
+  }
   std::size_t run = 0;
   for (std::size_t i = 0; i < field.size(); ++i) {
     char c = field[i];
@@ -251,6 +256,8 @@ bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& ou
   assert(plan.kinds.size() == plan.header.columns.size());
   write_table(plan.header, {}, out);
   const std::size_t width = plan.kinds.size();
+  const bool as_is = plan.changes[static_cast<std::size_t>(change_kind::apostrophe)].total == 0 &&
+                     plan.changes[static_cast<std::size_t>(change_kind::line_break)].total == 0;
   csv_record record;
   std::uint64_t rows = 0;
   bool first = true;
@@ -263,7 +270,7 @@ bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& ou
       std::string_view field = record.fields[c];
       if (c > 0) out.put(',');
       if (plan.kinds[c] == column_kind::text)
-        write_text(field, out);
+        write_text(field, as_is, out);
       else if (field.empty() && c + 1 == width)
         out.write("''");
       else

@@ -1,3 +1,6 @@
+// Checking an input's text as it is read: headers, rows, and the rules
+// against the tables at the end. This file's external interface is just
+// input_checker (input_checks.h).
 #include "input_checks.h"
 
 #include "input.h"
@@ -23,6 +26,9 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 
 void input_checker::add_line(std::string_view line) {
   ++line_;
+  if (!line.empty() && line.back() == '\r')
+    out_.add(line_, line.size() - 1, "carriage-return",
+             "no line feed follows this carriage return, so it is part of the line");
   switch (at_) {
     case part::rules:
       if (line.size() >= 2)
@@ -74,6 +80,11 @@ void input_checker::check_header(std::string_view line) {
              blank != std::string_view::npos) {
     out_.add(line_, blank, "space", "the space is part of the table name " + quote(header.name));
   }
+  if (std::size_t arrow = line.find(")<-"); arrow != std::string_view::npos) {
+    out_.add(line_, arrow + 1, "rule-after-tables",
+             "this rule is read as a table header: rules come before the first short line");
+    return;
+  }
   if (!is_new)
     out_.add(line_, 0, "duplicate-table",
              "a second table named " + quote(header.name) + ": rules read only this one",
@@ -90,11 +101,18 @@ void input_checker::check_row(std::string_view line) {
   }
   std::size_t count = 0;
   std::size_t extra = line.size();  // where the first value past the columns begins
+  bool rule_like = false;
   for_each_row_value(line, [&](std::string_view v) {
     std::size_t at = static_cast<std::size_t>(v.data() - line.data());
     if (t.kinds.size() <= count) t.kinds.resize(count + 1);
     t.kinds[count].add(kind_of(v));
     if (count++ == t.columns.size()) extra = at;
+    if (!rule_like && !is_quoted(v) && v.find(")<-") != std::string_view::npos) {
+      rule_like = true;
+      out_.add(line_, at + v.find(")<-") + 1, "rule-after-tables",
+               "this rule is read as a row of " + quote(t.name) +
+                   ": rules come before the first short line");
+    }
     if (is_quoted(v)) {
       std::size_t after = at + v.size();
       if (v.size() == 1 || v.back() != '\'') {
@@ -125,11 +143,13 @@ void input_checker::check_row(std::string_view line) {
                "the value " + quote(v) + " ends with a space, which is part of it");
     }
   });
-  if (!header_has_columns_ || count == t.columns.size()) return;
+  if (!header_has_columns_ || rule_like || count == t.columns.size()) return;
   std::string has = "this row has " + count_of(count, "value", "values") + ", but the header of " +
                     quote(t.name) + " names " + count_of(t.columns.size(), "column", "columns");
   if (count < t.columns.size())
-    out_.add(line_, line.size(), "row-length", has + ": the missing values read as empty");
+    out_.add(line_, line.size(), "row-length", has + ": the missing values read as empty",
+             line.find('\t') != std::string_view::npos ? "values are separated by commas, not tabs"
+                                                       : "");
   else
     out_.add(line_, extra, "row-length", has);
 }

@@ -1,3 +1,6 @@
+// Splitting a command line into options and operands the GNU way, and
+// writing the option list of --help. This file's external interface is
+// option_spec, option_parser and option_help (option_parser.h).
 #include "option_parser.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The order in which a derived table's rows are written. This file's
-// external interface is reccmp, exchange_order and order_rows; the exact
+// external interface is reccmp and exchange_order; the exact
 // simulation beneath them is exchange_simulation.cpp's.
 //
 // 1. The exchange ordering. reccmp(a, b) holds when row a is less than or
@@ -336,6 +336,16 @@ exchange_keys exchange_keys_of(const row_store& rows, const std::vector<column_k
   return keys;
 }
 
+// True when `order` holds every row number below its size exactly once.
+[[maybe_unused]] bool holds_every_row_once(const std::vector<std::size_t>& order) {
+  std::vector<bool> seen(order.size());
+  for (std::size_t r : order) {
+    if (r >= order.size() || seen[r]) return false;
+    seen[r] = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool reccmp(const row_view& a, const row_view& b) {
@@ -368,10 +378,13 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
     columns.push_back(keys_of(rows, c));
     any_mixed |= columns.back().mixed();
   }
-  if (!any_mixed && sort_chain(columns, order)) return order;
-  exchange_keys keys = exchange_keys_of(rows, columns);
-  columns = std::vector<column_keys>();
-  return simulate_exchanges(keys, kernel, threads);
+  if (any_mixed || !sort_chain(columns, order)) {
+    exchange_keys keys = exchange_keys_of(rows, columns);
+    columns = std::vector<column_keys>();
+    order = simulate_exchanges(keys, kernel, threads);
+  }
+  assert(holds_every_row_once(order));
+  return order;
 }
 
 unsigned ordering_threads(std::size_t rows, unsigned threads) {

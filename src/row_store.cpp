@@ -22,8 +22,7 @@ void row_store::end_row() {
 
 void row_store::append_all(row_store&& other) {
   if (rows_ == 0 && value_end_.size() == 0) {
-    *this = std::move(other);
-    other.release();
+    *this = std::exchange(other, row_store());
     return;
   }
   const std::uint64_t text_base = text_.size();

@@ -3,6 +3,7 @@
 #ifndef RELCALC_ROW_STORE_H_
 #define RELCALC_ROW_STORE_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -25,6 +26,7 @@ class row_store {
   std::size_t size() const { return rows_; }
   // Row `r`, which must exist; valid until the next append.
   row_view operator[](std::size_t r) const {
+    assert(r < rows_);
     std::uint64_t first = first_of(r);
     return row_view(text_.data(), value_end_.narrow_data(), value_end_.wide_data(), first,
                     static_cast<std::size_t>(first_of(r + 1) - first));

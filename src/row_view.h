@@ -3,6 +3,7 @@
 #ifndef RELCALC_ROW_VIEW_H_
 #define RELCALC_ROW_VIEW_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,6 +27,7 @@ class row_view {
   std::size_t size() const { return count_; }
   // Value `k`, which must exist.
   std::string_view operator[](std::size_t k) const {
+    assert(k < count_);
     std::uint64_t i = first_ + k;
     std::uint64_t begin = i == 0 ? 0 : end_of(i - 1);
     return std::string_view(text_ + begin, end_of(i) - begin);

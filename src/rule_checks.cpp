@@ -1,3 +1,6 @@
+// Checking rule lines for parts that do something other than what they look
+// like. This file's external interface is value_kinds, table_summary and
+// check_rules (rule_checks.h).
 #include "rule_checks.h"
 
 #include <algorithm>
@@ -113,6 +116,7 @@ class rule_checker {
   }
   bool check_line_shape();
   void check_arrow(std::string_view head);
+  const known_table& resolve_head(const header_text& head);
   void check_head(const header_text& head);
   void check_atom(const header_text& atom);
   void check_condition(condition_item& item);
@@ -233,11 +237,12 @@ bool rule_checker::check_line_shape() {
   std::string_view lead = rule_.substr(std::min(rule_.find_first_not_of(" \t"), rule_.size()));
   if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--")) {
     std::string_view head, body;
+    bool is_rule = split_rule(rule_, head, body);
     warn(lead, "comment",
-         split_rule(rule_, head, body)
-             ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
-             : "relcalc has no comments: this line is read as a rule line, echoed and otherwise "
-               "ignored");
+         is_rule ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
+                 : "relcalc has no comments: this line is read as a rule line, echoed and "
+                   "otherwise ignored");
+    if (is_rule) resolve_head(split_header(head));
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -276,17 +281,10 @@ void rule_checker::check_arrow(std::string_view head) {
              " is skipped and the body begins after it");
 }
 
-// Resolves the head's table as the rule phase does, creating it when the name
-// is new, and reports a head that binds other than it reads.
-void rule_checker::check_head(const header_text& head) {
+// Finds the head's table as the rule phase does, creating it when the name is
+// new, and sets the rule's head name, columns and whether it created them.
+const known_table& rule_checker::resolve_head(const header_text& head) {
   head_name_ = std::string(head.name);
-  if (head.name.empty() || !head.has_open)
-    warn(head.name, "malformed-header",
-         head.name.empty() ? "the rule's head has no relation name"
-                           : "the head has no '(': its table has no columns");
-  if (std::size_t blank = find_blank(head.name); blank != std::string_view::npos)
-    warn(head.name.substr(blank), "space",
-         "the space is part of the head's relation name " + quote(head.name));
   auto found = index_.find(head_name_);
   head_created_ = found == index_.end();
   if (head_created_) {
@@ -295,11 +293,23 @@ void rule_checker::check_head(const header_text& head) {
     t.line = line_;
     t.is_base = false;
     found = index_.emplace(head_name_, std::move(t)).first;
-    head_columns_ = found->second.columns;
-    return;
   }
-  const known_table& t = found->second;
-  head_columns_ = t.columns;
+  head_columns_ = found->second.columns;
+  return found->second;
+}
+
+// Resolves the head's table and reports a head that binds other than it
+// reads.
+void rule_checker::check_head(const header_text& head) {
+  if (head.name.empty() || !head.has_open)
+    warn(head.name, "malformed-header",
+         head.name.empty() ? "the rule's head has no relation name"
+                           : "the head has no '(': its table has no columns");
+  if (std::size_t blank = find_blank(head.name); blank != std::string_view::npos)
+    warn(head.name.substr(blank), "space",
+         "the space is part of the head's relation name " + quote(head.name));
+  const known_table& t = resolve_head(head);
+  if (head_created_) return;
   if (t.is_base)
     warn(head.name, "input-head",
          "the head names the input table " + quote(head.name) + " (line " + std::to_string(t.line) +
@@ -545,9 +555,10 @@ void rule_checker::check_assignments() {
     bool tested_after = std::any_of(first + 1, ordered.end(), [&](const condition_item* other) {
       return other->c.left == column;
     });
-    warn(c.text, "assigning-comparison",
-         "no atom binds " + column + ", so " + quote(c.text) + " does not test it: it sets " +
-             column + " to " + c.c.right,
+    std::string message = "no atom binds ";
+    message.append(column).append(", so ").append(quote(c.text));
+    message.append(" does not test it: it sets ").append(column).append(" to ").append(c.c.right);
+    warn(c.text, "assigning-comparison", std::move(message),
          tested_after ? "the conditions on " + column +
                             " that sort below it in byte order then test that value"
                       : "");

@@ -1,3 +1,6 @@
+// The search kernels: the portable one, the wider ones where the build and
+// the machine have them, and the choice between them. This file's external
+// interface is search_kernels and default_search_kernel (search_kernel.h).
 #include "search_kernel.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Edit distances between names and the closest known name. This file's
+// external interface is edit_distance and closest_name (spelling.h).
 #include "spelling.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Keeping the standard descriptors open, on /dev/null where they were
+// closed. This file's external interface is standard_streams and
+// reopen_closed_streams (standard_streams.h).
 #include "standard_streams.h"
 
 #include <fcntl.h>

@@ -3,7 +3,10 @@
 // write_table and write_results (table_text.h).
 #include "table_text.h"
 
+#include <cassert>
+
 #include "ordering.h"
+#include "run_progress.h"
 
 namespace relcalc {
 
@@ -37,6 +40,7 @@ table get_table_header(std::string_view line) {
 }
 
 void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out) {
+  assert(order.size() == t.rows.size());
   out.put('\n');
   out.write(t.name);
   out.put('(');
@@ -59,6 +63,7 @@ void write_results(table_store& store, output_buffer& out, unsigned threads) {
   for (table& t : store) {
     if (t.is_base) continue;
     t.rows.shrink_to_fit();
+    current_progress().begin_table(t.name, t.rows.size());
     const unsigned used = ordering_threads(t.rows.size(), threads);
     write_table(t, exchange_order(t.rows, default_search_kernel(), used), out);
     t.rows.release();

@@ -71,6 +71,10 @@ cat short.csv | "$import" >out 2>err
 [ $? = 1 ] && [ ! -s out ] &&
   [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2" ] ||
   { echo "FAIL: a malformed record through a pipe: $(cat out err)"; failed=1; }
+cat people.csv | TMPDIR=$work/none "$import" >out 2>err
+[ $? = 1 ] && [ ! -s out ] &&
+  [ "$(cat err)" = "relcalc-import: temporary copy of standard input: No such file or directory" ] ||
+  { echo "FAIL: no directory for the temporary copy: $(cat out err)"; failed=1; }
 check 1 "" "relcalc-import: missing.csv: No such file or directory" missing.csv
 check 1 "" "relcalc-import: .: Is a directory" .
 check 1 "" "relcalc-import: standard input: empty input: no record, so no columns"

@@ -76,6 +76,7 @@ const check_case kCleanInputsGiveNothing[] = {
 const check_case kRuleLinesThatAreNoRules[] = {
     {"\xEF\xBB\xBFp(X)<-q(X)\n\nq(A)\n1\n", "1:1 byte-order-mark"},
     {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
+    {"# a <- b\np(X)<-# a (X)\n", "1:1 comment 2:7 arity"},
     {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
     {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
     {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
@@ -163,6 +164,12 @@ const check_case kHeadersAndRows[] = {
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\nq(A,B)\n3,4\n", "6:1 duplicate-table"},
     {"p(X)<-q(X)\n\n q(A)\n1\n", "1:7 unknown-relation 3:1 space"},
     {"p(X)<-q(X)\n\nq(A\n1\n", "3:1 malformed-header"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1\t2\n", "4:4 row-length"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\nr(X)<-q(X,Y)\n", "5:5 rule-after-tables"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\nr(X)<-q(X,Y)\n", "6:5 rule-after-tables"},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'a)<-b',2\n", ""},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\r", "4:4 carriage-return"},
+    {"p(X,Y)<-q(X,Y)\r\n\r\nq(A,B)\r\n1,2\r\n", ""},
 };
 
 // What only the evaluation sees: a rule that derived no rows (unless a

@@ -118,14 +118,15 @@ class input_maker {
       text += "abc"[c];
     }
     text += ")\n";
-    // Now and then a larger table, so that column indexes grow past their
-    // first size.
-    int rows = chance(10) ? pick(9, 30) : pick(0, 8);
+    // Now and then a larger table, half of its values from a wider range, so
+    // that column indexes grow past their first size.
+    bool large = chance(10);
+    int rows = large ? pick(9, 30) : pick(0, 8);
     for (int r = 0; r < rows; ++r) {
       int values = chance(85) ? columns : pick(chance(90) ? 1 : 0, columns);
       for (int k = 0; k < values; ++k) {
         if (k > 0) text += ",";
-        text += value();
+        text += large && chance(50) ? std::to_string(pick(0, 40)) : value();
       }
       text += "\n";
     }

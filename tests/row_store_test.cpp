@@ -54,8 +54,9 @@ TEST(RowStore, AppendAllMovesIntoAnEmptyStoreAndCopiesAfterRows) {
   EXPECT_EQ(dump(target), "a|b\nc\n");
   target.append_all(std::move(second));
   EXPECT_EQ(dump(target), "a|b\nc\nc\na|b\n");
-  EXPECT_EQ(first.size(), 0u);
-  EXPECT_EQ(second.size(), 0u);
+  // append_all leaves the stores it took empty, which is what is tested here.
+  EXPECT_EQ(first.size(), 0u);   // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(second.size(), 0u);  // NOLINT(bugprone-use-after-move)
   target.release();
   EXPECT_EQ(target.size(), 0u);
   target.append(c);
