@@ -127,6 +127,80 @@ generator two_columns(int shape) {
   };
 }
 
+// The shapes that cost the exact ordering most, each one two-column table
+// unless said otherwise:
+//  0: every row reads as the same numbers but differs as text ("7a,7q"),
+//     after a first pair that is not comparable ("1,2", "2,1");
+//  1: a descending chain (n-i, n-i) whose first two rows are not comparable;
+//  2: the same in four columns;
+//  3: 90% of the numbers in 1..50, 10% spread over 1..10^6;
+//  4: numbers 0..99 written with 0 to 3 leading zeros;
+//  5: a number with an optional leading zero beside a zero-padded text;
+//  6: one column of descending numbers with one quoted value among them;
+//  7: the same in eight columns.
+generator worst_shape(int shape) {
+  return [shape](std::ofstream& f, long n) {
+    const int width = shape == 2 ? 4 : shape == 6 ? 1 : shape == 7 ? 8 : 2;
+    const char* names = "ABCDEFGH";
+    std::string columns;
+    for (int c = 0; c < width; ++c) columns += std::string(c > 0 ? "," : "") + names[c];
+    f << "o(" << columns << ")<-t(" << columns << ")\n\nt(" << columns << ")\n";
+    for (long r = 0; r < n; ++r) {
+      for (int c = 0; c < width; ++c) {
+        if (c > 0) f << ",";
+        const long down = n - r;
+        switch (shape) {
+          case 0:
+            if (r < 2)
+              f << (r == c ? 1 : 2);
+            else
+              f << "7" << static_cast<char>('a' + below(26)) << static_cast<char>('a' + below(26))
+                << below(1000);
+            break;
+          case 1:
+          case 2:
+            f << (r < 2 ? n - (r == c % 2 ? 0 : 1) : down);
+            break;
+          case 3:
+            f << (below(10) == 0 ? 1 + below(1000000) : 1 + below(50));
+            break;
+          case 4:
+            f << std::string(static_cast<std::size_t>(below(4)), '0') << below(100);
+            break;
+          case 5:
+            if (c == 0) {
+              f << (below(2) ? "0" : "") << below(100);
+            } else {
+              char text[32];
+              std::snprintf(text, sizeof text, "'%09d'", below(100));
+              f << text;
+            }
+            break;
+          default:
+            if (r == n / 2 && c == 0)
+              f << "'stray'";
+            else
+              f << down;
+        }
+      }
+      f << "\n";
+    }
+  };
+}
+
+// The real-data ordering shape: a package list's dependencies, four columns
+// of quoted package names, quoted version texts and numbers.
+void package_dependencies(std::ofstream& f, long n) {
+  f << "dep(P,D,V,S)<-depends(P,D,V,S)\n\ndepends(package, dependency, version, size)\n";
+  std::geometric_distribution<int> popular(0.001);
+  for (long r = 0; r < n; ++r) {
+    const int package = static_cast<int>(r / 6);
+    f << "'pkg" << package << "','lib" << popular(rng) % 60000 << "','";
+    if (below(3) > 0) f << ">= " << below(10) << "." << below(30) << "." << below(100);
+    f << "'," << below(5000000) << "\n";
+  }
+}
+
 struct workload {
   const char* name;
   generator make;
@@ -138,6 +212,8 @@ struct workload {
   // At relcalc's size, also run `relcalc --check INPUT` and
   // `relcalc --warn INPUT OUTPUT`, the latter compared with a plain run.
   bool diagnose = false;
+  // At relcalc's size, also run with --parallel=1, compared with the default.
+  bool one_thread = false;
 };
 
 std::string human(long bytes) {
@@ -209,19 +285,53 @@ int main(int argc, char** argv) {
   const std::string only = argc > 5 ? argv[5] : "";
   const workload workloads[] = {
       {"echo-heavy (4 columns)", echo_heavy, 3000000, 200000, {}, true},
-      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 8000, {}, true},
-      {"three-way join with W>50", three_way, 100000, 200},
-      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 20000, {}, true},
+      {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 3000, {}, true, true},
+      {"three-way join with W>50", three_way, 100000, 200, {}, false, true},
+      {"filter old(N)<-person(N,A),A>40", filter, 1000000, 10000, {}, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
       {"order 1 column, 10 distinct", one_column(3), 1000000, 20000},
       {"order 1 column, 07/7 ties", one_column(4), 1000000, 20000},
-      {"order 2 columns, random", two_columns(0), 100000, 20000, {"avx2", "portable"}},
+      {"order 2 columns, random", two_columns(0), 100000, 20000, {"avx2", "portable"}, false, true},
       {"order 2 columns, sorted", two_columns(1), 100000, 20000},
       {"order 2 columns, reversed", two_columns(2), 100000, 20000},
       {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
       {"order 2 columns, 07/7 ties", two_columns(4), 100000, 20000},
+      {"order 2 columns, random, 10^6 rows", two_columns(0), 1000000, 0, {}, false, true},
+      {"order 4 columns, package dependencies", package_dependencies, 317770, 0, {}, false, true},
+      {"worst: same numbers, differing texts, one incomparable pair",
+       worst_shape(0),
+       100000,
+       0,
+       {},
+       false,
+       true},
+      {"worst: descending chain, first pair incomparable",
+       worst_shape(1),
+       100000,
+       0,
+       {},
+       false,
+       true},
+      {"worst: descending chain, first pair incomparable, 4 columns",
+       worst_shape(2),
+       50000,
+       0,
+       {},
+       false,
+       true},
+      {"worst: 90% in 1..50, 10% in 1..10^6", worst_shape(3), 100000, 0, {}, false, true},
+      {"worst: 0..99 with 0-3 leading zeros", worst_shape(4), 100000, 0, {}, false, true},
+      {"worst: optional leading zero beside a padded text",
+       worst_shape(5),
+       100000,
+       0,
+       {},
+       false,
+       true},
+      {"worst: one column descending, one stray text", worst_shape(6), 50000, 0, {}, false, true},
+      {"worst: 8 columns descending, one stray text", worst_shape(7), 50000, 0, {}, false, true},
   };
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
@@ -256,11 +366,24 @@ int main(int argc, char** argv) {
           if (x != y) ratio += " (OUTPUTS DIFFER)";
         }
       }
-      std::printf("| %s | %ld | %s | %s | %s (%.2fx input) | %s | %s |\n", w.name, n,
+      long output_bytes = 0;
+      {
+        std::ifstream f(out, std::ios::binary | std::ios::ate);
+        output_bytes = static_cast<long>(f.tellg());
+      }
+      std::printf("| %s | %ld | %s | %s | %s (%.2fx input, %.2fx output) | %s | %s |\n", w.name, n,
                   human(input_bytes).c_str(), seconds(ours.seconds).c_str(),
                   human(ours.peak_bytes).c_str(),
                   static_cast<double>(ours.peak_bytes) / static_cast<double>(input_bytes),
+                  static_cast<double>(ours.peak_bytes) / static_cast<double>(output_bytes),
                   model_text.c_str(), ratio.c_str());
+      if (w.one_thread && n == w.size) {
+        // A run of over ten seconds is measured once.
+        measurement one = median_of(ours.seconds > 10 ? 1 : 3, {relcalc, "--parallel=1", in, out});
+        std::printf("| %s, --parallel=1 | %ld | %s | %s | %s | - | default %.1fx faster |\n",
+                    w.name, n, human(input_bytes).c_str(), seconds(one.seconds).c_str(),
+                    human(one.peak_bytes).c_str(), one.seconds / ours.seconds);
+      }
       double first_kernel = 0;
       for (const char* kernel : n == w.size ? w.kernels : std::vector<const char*>{}) {
         setenv("RELCALC_KERNEL", kernel, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "column_index.h"
+#include "run_progress.h"
 
 namespace relcalc {
 
@@ -204,7 +205,12 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
     if (depth == n) {
       mark[n] = cand.trail.size();
       bool accepted = apply_conditions(plan, cand, watch ? &*watch : nullptr);
-      if (accepted) out.append(cand.values);
+      if (accepted) {
+        out.append(cand.values);
+        if (out.size() % run_progress::kRowsStep == 0)
+          current_progress().rows_derived.fetch_add(run_progress::kRowsStep,
+                                                    std::memory_order_relaxed);
+      }
       if (watch) {
         if (accepted)
           for (std::size_t i : watch->pending) ++(*watch->counts)[i];

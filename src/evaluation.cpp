@@ -9,6 +9,7 @@
 #include "enumeration.h"
 #include "rule_plan.h"
 #include "rule_syntax.h"
+#include "run_progress.h"
 #include "table_text.h"
 
 namespace relcalc {
@@ -40,6 +41,9 @@ void evaluate_rule(std::string_view rule, table_store& store, name_index& index,
   std::vector<std::size_t> empty_set;
   enumerate_combinations(store, plan, indexes, produced, report ? &empty_set : nullptr);
   std::size_t rows = produced.size();
+  // The rows the enumeration did not count yet, as it counts in steps.
+  current_progress().rows_derived.fetch_add(rows % run_progress::kRowsStep,
+                                            std::memory_order_relaxed);
   store[head].rows.append_all(std::move(produced));
   if (report == nullptr) return;
   report->is_rule = true;

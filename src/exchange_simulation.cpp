@@ -58,24 +58,86 @@
 //    SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
 //    PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
 //    kernel.
+//
+// 6. A wavefront of passes. Pass i reads and writes only positions after i
+//    (its own result goes to order_[i]), and reaches position j only after
+//    it has carried its champion over every position before j; pass i + 1
+//    starts from what pass i left at i + 1 and needs position j only once
+//    pass i is done with it. So pass i + 1 may run at the same time as pass
+//    i, behind it. The positions are cut into blocks of whole chunks, the
+//    passes into groups of consecutive ones; within a group the passes take
+//    each block in turn, in pass order, and each pass's champion is carried
+//    from one block to the next. Group g takes block b only once group g - 1
+//    is done with blocks b and b + 1: with b, as the order of the passes
+//    demands; with b + 1, because a search reads whole chunks and so up to a
+//    chunk past its block's end, which must not be written meanwhile. Group
+//    g - 1 waited in the same way for g - 2, so every earlier group is done
+//    with both blocks, and no later group has reached them. Groups are dealt
+//    round-robin to the threads; each thread publishes in one word the group
+//    it runs and the blocks that group is done with (release), and a waiting
+//    group reads the word of the thread before it (acquire), which makes
+//    every write of the earlier groups to those blocks visible. Every pass
+//    thus sees exactly the positions that the passes one after another would
+//    show it, and every thread count gives the same order.
+//    Cost and limit: one atomic store per group and block, and a wait, first
+//    spinning, while the group ahead is less than two blocks on. A pass does
+//    most of its exchanges just after its start, where the champion is still
+//    large, and that part of each pass waits for the pass before: blocks are
+//    kept small (128 positions) so that this window stays short. Pinned by
+//    PropertyTest.ParallelExchangesMatchLiteralExchanges and its
+//    ThreadSanitizer run.
+//
+// 7. A chain after the first passes. Passes i and later read and write only
+//    positions from i on, so they are the exchange ordering of the rows that
+//    stand there. When those rows form a chain (every two comparable: with
+//    no column of both kinds, keys that never decrease once sorted), that
+//    ordering is known without its exchanges: a sort by the keys, rows of
+//    equal keys in the reverse of their order (ordering.cpp explains why).
+//    A table that is a chain but for a few rows, such as a first pair that
+//    is not comparable, often leaves one after a few passes, which take the
+//    odd rows out to the front. So the first passes run one by one, and
+//    after passes 1, 2, 4, ... 64 the rows left are tested: first every two
+//    neighbours (which fails at once on most tables), then the sort.
+//    Identical rows may end in another order among themselves than the
+//    exchanges would leave them, which changes no byte. Cost: up to 64
+//    passes on one thread and 7 linear tests; a sort only where neighbours
+//    all compare. Pinned by the spoilt chains of
+//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 #include "exchange_simulation.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "run_progress.h"
 
 namespace relcalc {
 
 namespace {
 
 constexpr std::size_t kLevels = 256;
-constexpr std::size_t kGroup = 64;       // passes that take each block in turn
-constexpr std::size_t kMaxBlock = 4096;  // positions in a block, at most
+constexpr std::size_t kMaxGroup = 128;    // passes that take each block in turn, at most
+constexpr std::size_t kMaxBlock = 128;    // positions in a block, at most
+constexpr std::size_t kChainChecks = 64;  // passes after which a chain is looked for, at most
 
-// Looks at a progress word this often before sleeping until it changes.
-constexpr unsigned kSpins = 256;
+// A wait looks at a progress word this often, then yields this often more,
+// before it sleeps until the word changes: the group ahead is usually only
+// microseconds away, and waking a sleeping thread takes longer than that.
+constexpr unsigned kSpins = 4096;
+constexpr unsigned kYields = 4096;
+
+// Tells the processor that this thread is spinning, where the machine has
+// such a hint.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 // A group's progress word, alone on its cache line.
 struct alignas(64) published_slot {
@@ -148,18 +210,34 @@ class simulation {
       return std::move(order_);
     }
     kernel_ = &kernel;
-    groups_ = (n_ - 1 + kGroup - 1) / kGroup;
-    threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(groups_)));
-    // About eight blocks per thread at least, so that the threads overlap,
-    // and whole chunks, so that a search reads at most into the next block.
-    const std::size_t per_thread =
-        (n_ + std::size_t{8} * threads_ - 1) / (std::size_t{8} * threads_);
-    block_ = std::clamp((per_thread + kSearchPadding - 1) / kSearchPadding * kSearchPadding,
-                        kSearchPadding, kMaxBlock);
+    if (ends_in_a_chain()) return std::move(order_);
+    const std::size_t passes = n_ - 1 - first_pass_;
+    threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
+    // Small tables get smaller groups and blocks, so that every thread has
+    // some; blocks are whole chunks, so that a search reads at most into the
+    // next block.
+    const std::size_t share = std::max<std::size_t>(passes / (std::size_t{8} * threads_), 1);
+    group_ = std::min(share, kMaxGroup);
+    block_ = std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
+    groups_ = (passes + group_ - 1) / group_;
+    threads_ = std::min<unsigned>(threads_, static_cast<unsigned>(groups_));
     blocks_ = (n_ + block_ - 1) / block_;
     published_ = std::vector<published_slot>(threads_);
+    // The helpers begin once it is known how many could be started, as that
+    // deals the groups; where the system refuses a thread, fewer take them.
+    std::atomic<unsigned> started{0};
     std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < threads_; ++t) helpers.emplace_back([this, t] { run_groups(t); });
+    try {
+      for (unsigned t = 1; t < threads_; ++t)
+        helpers.emplace_back([this, t, &started] {
+          started.wait(0, std::memory_order_acquire);
+          if (t < started.load(std::memory_order_acquire)) run_groups(t);
+        });
+    } catch (const std::system_error&) {
+    }
+    threads_ = static_cast<unsigned>(helpers.size()) + 1;
+    started.store(threads_, std::memory_order_release);
+    started.notify_all();
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
     order_[n_ - 1] = row_at_[n_ - 1];
@@ -167,6 +245,59 @@ class simulation {
   }
 
  private:
+  // The first passes one by one, as long as every row's keys are its bounds
+  // (no column holds both kinds of value), checking after passes 1, 2, 4,
+  // ... 64 whether the rows from the next position on form a chain; if they
+  // do, finishes the order as a sort of them and returns true. See 7 above.
+  bool ends_in_a_chain() {
+    if (keys_.value != keys_.bound) return false;
+    for (std::size_t k = 1; k <= kChainChecks && k + 1 < n_; k *= 2) {
+      for (; first_pass_ < k; ++first_pass_) run_pass(first_pass_);
+      if (sort_chain_from(k)) return true;
+    }
+    return false;
+  }
+
+  // Runs pass i alone, on the calling thread.
+  void run_pass(std::size_t i) {
+    std::uint32_t c = row_at_[i];
+    for (std::size_t j = find(i + 1, n_, c); j < n_;) {
+      const std::uint32_t displaced = row_at_[j];
+      place(j, c);
+      c = displaced;
+      j = j + 1 < n_ && passes(j + 1, c) ? j + 1 : find(j + 1, n_, c);
+    }
+    order_[i] = c;
+  }
+
+  // When the rows at positions k on form a chain, sets order_ from k on to
+  // them sorted by their keys, rows of equal keys in the reverse of their
+  // positions, and returns true. REQUIRES: every row's keys are its bounds.
+  bool sort_chain_from(std::size_t k) {
+    const std::int32_t* key = keys_.value.data();
+    auto keys_of = [&](std::size_t p) { return key + std::size_t{row_at_[p]} * d_; };
+    for (std::size_t p = k + 1; p < n_; ++p) {
+      bool below = false, above = false;
+      for (std::size_t q = 0; q < d_; ++q) {
+        below |= keys_of(p - 1)[q] < keys_of(p)[q];
+        above |= keys_of(p - 1)[q] > keys_of(p)[q];
+      }
+      if (below && above) return false;
+    }
+    std::vector<std::uint32_t> sorted(n_ - k);
+    for (std::size_t p = k; p < n_; ++p) sorted[p - k] = static_cast<std::uint32_t>(p);
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+      for (std::size_t q = 0; q < d_; ++q)
+        if (keys_of(a)[q] != keys_of(b)[q]) return keys_of(a)[q] < keys_of(b)[q];
+      return a > b;
+    });
+    for (std::size_t t = 1; t < sorted.size(); ++t)
+      for (std::size_t q = 0; q < d_; ++q)
+        if (keys_of(sorted[t - 1])[q] > keys_of(sorted[t])[q]) return false;
+    for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at_[sorted[t]];
+    return true;
+  }
+
   // The first position in [from, to) whose row is less-or-equal to
   // `champion` and not identical to it, or `to`.
   std::size_t find(std::size_t from, std::size_t to, std::uint32_t champion) const {
@@ -174,6 +305,19 @@ class simulation {
     const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
                              shared_[id] != 0};
     return kernel_->find(at_, query, from, to);
+  }
+
+  // True when the row at position p is less-or-equal to `champion` on the
+  // real keys and not identical to it: find's answer for a search that
+  // starts at p, when it is p. Runs of positions that each pass (rows that
+  // descend, or tie) are common, and one test is cheaper than a search.
+  bool passes(std::size_t p, std::uint32_t champion) const {
+    if (at_identity_[p] == keys_.identity[champion]) return false;
+    const std::int32_t* v = &at_value_[p * d_];
+    const std::int32_t* limit = &keys_.bound[champion * d_];
+    for (std::size_t k = 0; k < d_; ++k)
+      if (v[k] > limit[k]) return false;
+    return true;
   }
 
   // Runs the groups that thread `t` is dealt: t, t + threads_, ...
@@ -184,8 +328,8 @@ class simulation {
   // Runs the passes of group g block by block, each block once every earlier
   // group is done with it and with the next one.
   void run_group(std::size_t g) {
-    const std::size_t first = g * kGroup, last = std::min(first + kGroup, n_ - 1);
-    std::uint32_t champion[kGroup];
+    const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
+    std::uint32_t champion[kMaxGroup];
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
       if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_));
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
@@ -193,15 +337,17 @@ class simulation {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        for (std::size_t j = find(from, end, c); j < end; j = find(j + 1, end, c)) {
+        for (std::size_t j = find(from, end, c); j < end;) {
           const std::uint32_t displaced = row_at_[j];
           place(j, c);
           c = displaced;
+          j = j + 1 < end && passes(j + 1, c) ? j + 1 : find(j + 1, end, c);
         }
         if (end == n_) order_[i] = c;
       }
       publish(g, b + 1);
     }
+    current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
   }
 
   // The word a group publishes: its number above the count of blocks it is
@@ -222,8 +368,14 @@ class simulation {
     const std::atomic<std::uint64_t>& word = published_[g % threads_].word;
     const std::uint64_t want = progress_word(g, blocks);
     unsigned spins = 0;
-    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want;)
-      if (++spins > kSpins) word.wait(seen, std::memory_order_acquire);
+    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want; ++spins) {
+      if (spins < kSpins)
+        spin_pause();
+      else if (spins < kSpins + kYields)
+        std::this_thread::yield();
+      else
+        word.wait(seen, std::memory_order_acquire);
+    }
   }
 
   // Records that `row` stands at position p.
@@ -249,9 +401,11 @@ class simulation {
   std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
   const search_positions at_;               // the arrays above, as the kernel reads them
   const search_kernel* kernel_ = nullptr;
-  std::size_t groups_ = 0;  // groups of kGroup passes
-  std::size_t block_ = 0;   // positions in a block: whole chunks
-  std::size_t blocks_ = 0;  // blocks of block_ positions
+  std::size_t first_pass_ = 0;  // the passes before it are done
+  std::size_t group_ = 0;       // passes in a group
+  std::size_t groups_ = 0;      // groups of group_ passes
+  std::size_t block_ = 0;       // positions in a block: whole chunks
+  std::size_t blocks_ = 0;      // blocks of block_ positions
   unsigned threads_ = 1;
   std::vector<published_slot> published_;  // one per thread
   std::vector<std::size_t> order_;         // the row that ends at each position

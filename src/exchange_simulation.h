@@ -30,7 +30,9 @@ struct exchange_keys {
 // The order in which the exchange ordering leaves the rows: for i from the
 // first position to the last and every j after it, the rows at i and j are
 // exchanged when row j is less than or equal to row i. Exchanges of identical
-// rows are skipped, as they change nothing. Every search goes through
+// rows are skipped, as they change nothing, and identical rows may end in
+// another order among themselves than the exchanges leave them: each
+// position holds a row of the same bytes either way. Every search goes through
 // `kernel`, and the passes run on up to `threads` threads, the calling one
 // among them; every kernel and every thread count give the same order.
 // REQUIRES: threads >= 1, and keys hold their invariant.

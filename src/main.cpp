@@ -20,6 +20,7 @@
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
+#include "progress_reporter.h"
 #include "run.h"
 #include "run_files.h"
 #include "standard_streams.h"
@@ -27,7 +28,7 @@
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kCheck, kWarn, kParallel, kHelp, kVersion };
+enum option_id { kCheck, kWarn, kParallel, kProgress, kNoProgress, kHelp, kVersion };
 constexpr relcalc::option_spec kOptions[] = {
     {"check", '\0', relcalc::argument_kind::none, nullptr,
      "only check INPUT: print what in its rules, headers and\n"
@@ -37,6 +38,12 @@ constexpr relcalc::option_spec kOptions[] = {
      "those that only the evaluation shows"},
     {"parallel", '\0', relcalc::argument_kind::required, "N",
      "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
+    {"progress", '\0', relcalc::argument_kind::none, nullptr,
+     "show the progress of a run that lasts over a second on\n"
+     "standard error even when it is not a terminal"},
+    {"no-progress", '\0', relcalc::argument_kind::none, nullptr,
+     "never show the progress line (shown by default when\n"
+     "standard error is a terminal)"},
     {"help", 'h', relcalc::argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', relcalc::argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -160,10 +167,10 @@ int check_file(const std::string& input_path) {
 }
 
 // Runs the rules of `input_path` and writes the result to `output_path`,
-// ordering large tables on `threads` threads; with `warn`, prints the
-// findings about the input as well.
+// ordering large tables on `threads` threads and showing its progress as
+// `progress` says; with `warn`, prints the findings about the input as well.
 int run_files(const std::string& input_path, const std::string& output_path, bool warn,
-              unsigned threads) {
+              unsigned threads, relcalc::progress_reporter::mode progress) {
   const std::string input_name = shown_input(input_path);
   const std::string output_name = shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
@@ -186,6 +193,7 @@ int run_files(const std::string& input_path, const std::string& output_path, boo
   std::vector<relcalc::rule_report> reports;
   try {
     if (warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    relcalc::progress_reporter reporter(progress, STDERR_FILENO);
     relcalc::run(in, out, warn ? &reports : nullptr, threads);
   } catch (const std::bad_alloc&) {
     return fail(input_name, std::strerror(ENOMEM));
@@ -221,6 +229,7 @@ int main(int argc, char** argv) {
   bool check = false;
   bool warn = false;
   unsigned threads = 0;  // 0 until --parallel sets it
+  relcalc::progress_reporter::mode progress = relcalc::progress_reporter::mode::terminal;
   for (int id; (id = options.next()) != relcalc::option_parser::kEnd;) {
     switch (id) {
       case kCheck:
@@ -233,6 +242,12 @@ int main(int argc, char** argv) {
       case kParallel:
         if (!read_threads(options.argument(), threads))
           return usage_error("invalid number of threads: '" + options.argument() + "'");
+        break;
+      case kProgress:
+        progress = relcalc::progress_reporter::mode::always;
+        break;
+      case kNoProgress:
+        progress = relcalc::progress_reporter::mode::never;
         break;
       case kHelp:
         usage();
@@ -255,5 +270,5 @@ int main(int argc, char** argv) {
     return usage_error("extra operand '" + operands[wanted.size()] + "'");
   if (check) return check_file(operands[0]);
   if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
-  return run_files(operands[0], operands[1], warn, threads);
+  return run_files(operands[0], operands[1], warn, threads, progress);
 }

@@ -10,11 +10,14 @@
 #include "index_cache.h"
 #include "input.h"
 #include "rule_syntax.h"
+#include "run_progress.h"
 #include "table_text.h"
 
 namespace relcalc {
 
 void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
+  run_progress& progress = current_progress();
+  progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);
   // The last rule that reads each relation: a base table's rows are kept
   // only when a rule reads them, and given back after the last one has.
@@ -32,7 +35,11 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
       store, index);
   index_cache indexes;
   if (reports != nullptr) reports->assign(rules.size(), rule_report());
+  progress.rules.store(rules.size(), std::memory_order_relaxed);
+  progress.rows_derived.store(0, std::memory_order_relaxed);
+  progress.phase.store(run_phase::rules, std::memory_order_relaxed);
   for (std::size_t k = 0; k < rules.size(); ++k) {
+    progress.rule.store(k + 1, std::memory_order_relaxed);
     evaluate_rule(rules[k], store, index, indexes, reports ? &(*reports)[k] : nullptr);
     for (const std::string& name : read_last_by[k]) {
       auto found = index.find(name);
@@ -45,6 +52,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
   for (table& t : store)
     if (t.is_base) t.rows.release();
   write_results(store, out, threads);
+  progress.phase.store(run_phase::idle, std::memory_order_relaxed);
   out.flush();
 }
 

@@ -6,6 +6,7 @@
 #include <cassert>
 
 #include "ordering.h"
+#include "run_progress.h"
 
 namespace relcalc {
 
@@ -62,6 +63,7 @@ void write_results(table_store& store, output_buffer& out, unsigned threads) {
   for (table& t : store) {
     if (t.is_base) continue;
     t.rows.shrink_to_fit();
+    current_progress().begin_table(t.name, t.rows.size());
     const unsigned used = ordering_threads(t.rows.size(), threads);
     write_table(t, exchange_order(t.rows, default_search_kernel(), used), out);
     t.rows.release();

@@ -49,6 +49,15 @@ std::vector<std::size_t> literal_exchanges(const exchange_keys& keys) {
   return order;
 }
 
+// The identities of the rows an order puts at each position: what the bytes
+// of the output depend on, as identical rows are interchangeable.
+std::vector<std::uint32_t> identities_at(const exchange_keys& keys,
+                                         const std::vector<std::size_t>& order) {
+  std::vector<std::uint32_t> ids;
+  for (std::size_t r : order) ids.push_back(keys.identity[r]);
+  return ids;
+}
+
 TEST(SimulateExchanges, FollowsTheExchangesOnHandMadeKeys) {
   struct {
     const char* what;
@@ -77,7 +86,8 @@ TEST(SimulateExchanges, FollowsTheExchangesOnHandMadeKeys) {
     exchange_keys keys = keys_of(c.rows);
     ASSERT_EQ(literal_exchanges(keys), c.order) << c.what;
     for (const search_kernel& kernel : search_kernels())
-      EXPECT_EQ(simulate_exchanges(keys, kernel), c.order) << c.what << ", " << kernel.name;
+      EXPECT_EQ(identities_at(keys, simulate_exchanges(keys, kernel)), identities_at(keys, c.order))
+          << c.what << ", " << kernel.name;
   }
 }
 
@@ -105,7 +115,8 @@ TEST(SimulateExchanges, MatchesTheExchangesOnRandomKeys) {
         exchange_keys keys = keys_of(rows);
         std::vector<std::size_t> expected = literal_exchanges(keys);
         for (const search_kernel& kernel : search_kernels())
-          ASSERT_EQ(simulate_exchanges(keys, kernel), expected)
+          ASSERT_EQ(identities_at(keys, simulate_exchanges(keys, kernel)),
+                    identities_at(keys, expected))
               << n << " rows, range " << range << ", " << dims << " dims, " << kernel.name;
       }
     }

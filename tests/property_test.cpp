@@ -172,8 +172,8 @@ text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& ord
 
 // Random row stores of one width, in several shapes: values from one kind per
 // column (so that the fast sort applies when the rows form a chain), mixed
-// kinds, correlated columns that make chains likely, and wide ranges of
-// distinct values with few ties.
+// kinds, correlated columns that make chains likely, wide ranges of distinct
+// values with few ties, and chains of tied levels spoilt in their first rows.
 text_rows random_rows(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const char* const numbers[] = {"0",  "1", "01", "2",   "007",       "7",
@@ -181,8 +181,9 @@ text_rows random_rows(std::mt19937& rng) {
   static const char* const texts[] = {"'a'", "'b'", "'ab'", "'a b'", "'7'", "'b'"};
   static const char* const mixed[] = {"'a'", "'b'", "1", "07", "7", "0", "", "-1", "'z'"};
   int width = pick(1, 3);
-  int shape = pick(0, 4);
+  int shape = pick(0, 5);
   int count = shape == 4 ? pick(200, 400) : pick(0, pick(0, 1) ? 12 : 300);
+  int spoilt = pick(1, 4);
   std::vector<int> kind(static_cast<std::size_t>(width));
   for (int& k : kind) k = pick(0, 2);
   text_rows rows;
@@ -193,6 +194,10 @@ text_rows random_rows(std::mt19937& rng) {
       int k = kind[static_cast<std::size_t>(c)];
       if (shape == 0) {
         row.push_back(std::to_string(level));  // one chain of levels
+      } else if (shape == 5) {
+        std::string tied = std::to_string(level);
+        if (pick(0, 1)) tied.insert(0, 1, '0');
+        row.push_back(r < spoilt ? numbers[pick(0, 10)] : tied);
       } else if (shape == 4) {
         std::string wide = std::to_string(pick(-5000, 5000));
         row.push_back(k == 1 || (k == 2 && pick(0, 1)) ? "'" + wide + "'" : wide);
