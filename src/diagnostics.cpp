@@ -12,11 +12,6 @@ void diagnostics::add(std::size_t line, std::size_t offset, std::string_view nam
   found_.push_back({line, offset + 1, std::string(name), std::move(message), std::move(note)});
 }
 
-bool diagnostics::on_line(std::size_t line) const {
-  return std::any_of(found_.begin(), found_.end(),
-                     [line](const diagnostic& d) { return d.line == line; });
-}
-
 std::vector<diagnostic> diagnostics::sorted() const {
   std::vector<diagnostic> all = found_;
   std::stable_sort(all.begin(), all.end(), [](const diagnostic& a, const diagnostic& b) {

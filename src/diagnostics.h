@@ -35,8 +35,8 @@ class diagnostics {
 
   // True when nothing has been found.
   bool empty() const { return found_.empty(); }
-  // True when some finding lies on `line`.
-  bool on_line(std::size_t line) const;
+  // Every finding, in the order added.
+  const std::vector<diagnostic>& all() const { return found_; }
 
   // Every finding, in input order.
   std::vector<diagnostic> sorted() const;

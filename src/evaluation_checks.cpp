@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <string_view>
+#include <vector>
 
 #include "condition.h"
 
@@ -13,10 +14,13 @@ namespace relcalc {
 void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
                       diagnostics& out) {
   assert(rules.size() == reports.size());
+  std::vector<bool> has_finding(rules.size() + 1, false);
+  for (const diagnostic& d : out.all())
+    if (d.line <= rules.size()) has_finding[d.line] = true;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const rule_report& r = reports[i];
     std::size_t line = i + 1;
-    if (r.is_rule && r.rows == 0 && !out.on_line(line))
+    if (r.is_rule && r.rows == 0 && !has_finding[line])
       out.add(line, 0, "empty-result", "this rule derived no rows");
     for (const empty_set_count& e : r.empty_set) {
       std::string_view item = std::string_view(rules[i]).substr(e.at, e.size);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "condition.h"
@@ -124,6 +125,7 @@ class rule_checker {
   void check_assignments();
   void check_head_constants(const header_text& head);
   void check_self_copy();
+  std::span<const std::string_view> variables();
 
   diagnostics& out_;
   std::unordered_map<std::string, known_table> index_;
@@ -141,6 +143,13 @@ class rule_checker {
   std::vector<header_text> atoms_;
   std::vector<const known_table*> atom_tables_;
   std::vector<condition_item> conditions_;
+  // The rule's names, indexed once so that a wide rule costs its width, not
+  // its square: the head's columns, and where each atom term stands (atom,
+  // term position).
+  std::unordered_set<std::string_view> head_set_;
+  std::vector<std::string_view> variables_;  // listed on first need
+  bool variables_listed_ = false;
+  std::unordered_map<std::string_view, std::vector<std::pair<std::size_t, std::size_t>>> places_;
 };
 
 void rule_checker::check(std::size_t line, std::string_view rule) {
@@ -201,34 +210,46 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
     }
     conditions_.push_back(std::move(c));
   }
+  places_.clear();
+  variables_.clear();
+  variables_listed_ = false;
+  for (std::size_t a = 0; a < atoms_.size(); ++a)
+    for (std::size_t k = 0; k < atoms_[a].columns.size(); ++k)
+      places_[atoms_[a].columns[k]].emplace_back(a, k);
   for (const header_text& atom : atoms_) check_atom(atom);
   check_self_copy();
 
   // A variable that is no column of the head binds nothing, so repeating it
   // joins nothing: report its second occurrence.
-  std::vector<std::pair<std::string_view, std::size_t>> seen;  // variable, occurrences
-  for (const header_text& atom : atoms_) {
-    for (std::string_view term : atom.columns) {
-      if (!is_variable(term) ||
-          std::find(head_columns_.begin(), head_columns_.end(), term) != head_columns_.end())
-        continue;
-      auto found =
-          std::find_if(seen.begin(), seen.end(), [term](const auto& s) { return s.first == term; });
-      if (found == seen.end()) {
-        seen.emplace_back(term, 1);
-      } else if (++found->second == 2) {
-        warn(term, "unjoined-variable",
-             quote(term) + " is no column of the head's table " + quote(head_name_) +
-                 ", so it joins nothing: rows are combined whatever their " + std::string(term) +
-                 " values",
-             head_created_ ? "to join on " + std::string(term) + ", make it a column of the head"
-                           : "");
-      }
+  for (const auto& [term, at] : places_) {
+    if (is_variable(term) && at.size() >= 2 && head_set_.count(term) == 0) {
+      std::string_view second = atoms_[at[1].first].columns[at[1].second];
+      warn(second, "unjoined-variable",
+           quote(term) + " is no column of the head's table " + quote(head_name_) +
+               ", so it joins nothing: rows are combined whatever their " + std::string(term) +
+               " values",
+           head_created_ ? "to join on " + std::string(term) + ", make it a column of the head"
+                         : "");
     }
   }
   for (condition_item& c : conditions_) check_condition(c);
   check_assignments();
   if (head_created_) check_head_constants(head_parts);
+}
+
+// The names a misspelt variable of the rule may stand for: its head columns
+// and atom variables, in byte order; none in a rule so wide that suggesting
+// one for each of its conditions would cost its square.
+std::span<const std::string_view> rule_checker::variables() {
+  constexpr std::size_t kMaxNames = 1000;
+  if (!variables_listed_) {
+    variables_listed_ = true;
+    std::set<std::string_view> names(head_set_.begin(), head_set_.end());
+    for (const auto& [term, at] : places_)
+      if (is_variable(term)) names.insert(term);
+    if (names.size() <= kMaxNames) variables_.assign(names.begin(), names.end());
+  }
+  return variables_;
 }
 
 // Reports a line that is no rule, or is one only by accident; true when the
@@ -295,6 +316,7 @@ const known_table& rule_checker::resolve_head(const header_text& head) {
     found = index_.emplace(head_name_, std::move(t)).first;
   }
   head_columns_ = found->second.columns;
+  head_set_ = std::unordered_set<std::string_view>(head_columns_.begin(), head_columns_.end());
   return found->second;
 }
 
@@ -322,7 +344,7 @@ void rule_checker::check_head(const header_text& head) {
   std::string has = quote(head.name) + " already has the columns (" + listed + "), from line " +
                     std::to_string(t.line) + ": the rule fills them by name";
   for (std::string_view term : terms) {
-    if (std::find(t.columns.begin(), t.columns.end(), term) == t.columns.end()) {
+    if (head_set_.count(term) == 0) {
       warn(term, "head-columns", has + ", and " + quote(term) + " is none of them");
       return;
     }
@@ -475,18 +497,8 @@ void rule_checker::check_condition(condition_item& item) {
            "the space at the end is part of the constant " + quote(constant_part));
     return;
   }
-  bool in_atom = false;
-  std::vector<std::string_view> names(head_columns_.begin(), head_columns_.end());
-  for (const header_text& atom : atoms_) {
-    for (std::string_view term : atom.columns) {
-      in_atom |= term == c.left;
-      if (is_variable(term)) names.push_back(term);
-    }
-  }
-  bool in_head =
-      std::find(head_columns_.begin(), head_columns_.end(), c.left) != head_columns_.end();
-  if (!in_atom && !in_head) {
-    std::string_view close = closest_name(c.left, names);
+  if (places_.count(c.left) == 0 && head_set_.count(c.left) == 0) {
+    std::string_view close = closest_name(c.left, variables());
     report(text, "unknown-variable",
            quote(c.left) + " is no term of an atom and no column of the head: " + quote(text) +
                " tests nothing",
@@ -505,32 +517,31 @@ void rule_checker::check_condition(condition_item& item) {
 // judged by the kinds of value the column holds.
 void rule_checker::check_kinds(condition_item& item) {
   const condition& c = item.c;
-  for (std::size_t a = 0; a < atoms_.size(); ++a) {
+  auto found = places_.find(c.left);
+  if (found == places_.end()) return;
+  for (const auto& [a, k] : found->second) {
     const known_table* t = atom_tables_[a];
-    if (t == nullptr || t->data == nullptr) continue;
-    for (std::size_t k = 0; k < atoms_[a].columns.size(); ++k) {
-      if (atoms_[a].columns[k] != c.left || k >= t->data->kinds.size()) continue;
-      const value_kinds& column = t->data->kinds[k];
-      if (!column.any()) continue;
-      std::string where = "column " + std::to_string(k + 1) + " of " + quote(atoms_[a].name);
-      if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
-        warn(item.text, "quote-mismatch",
-             "no value in " + where + " is " + kind_name(kind_of(c.right)) + ", so " +
-                 quote(item.text) + " holds for no row");
-      } else if (c.op != '=' && !c.right_is_text && column.quoted) {
-        warn(item.text, "comparison-kind",
-             quote(item.text) + " compares numbers, but " + where +
-                 " holds quoted text, which reads as the number 0");
-      } else if (c.op != '=' && c.right_is_text && !column.quoted) {
-        warn(item.text, "comparison-kind",
-             quote(item.text) + " compares quoted text byte by byte, but " + where +
-                 " holds no quoted text");
-      } else {
-        continue;
-      }
-      item.reported = true;
-      return;
+    if (t == nullptr || t->data == nullptr || k >= t->data->kinds.size()) continue;
+    const value_kinds& column = t->data->kinds[k];
+    if (!column.any()) continue;
+    std::string where = "column " + std::to_string(k + 1) + " of " + quote(atoms_[a].name);
+    if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
+      warn(item.text, "quote-mismatch",
+           "no value in " + where + " is " + kind_name(kind_of(c.right)) + ", so " +
+               quote(item.text) + " holds for no row");
+    } else if (c.op != '=' && !c.right_is_text && column.quoted) {
+      warn(item.text, "comparison-kind",
+           quote(item.text) + " compares numbers, but " + where +
+               " holds quoted text, which reads as the number 0");
+    } else if (c.op != '=' && c.right_is_text && !column.quoted) {
+      warn(item.text, "comparison-kind",
+           quote(item.text) + " compares quoted text byte by byte, but " + where +
+               " holds no quoted text");
+    } else {
+      continue;
     }
+    item.reported = true;
+    return;
   }
 }
 
@@ -541,25 +552,25 @@ void rule_checker::check_assignments() {
   for (const condition_item& c : conditions_) ordered.push_back(&c);
   std::sort(ordered.begin(), ordered.end(),
             [](const condition_item* a, const condition_item* b) { return a->text > b->text; });
-  std::set<std::string_view> done;
-  for (const std::string& column : head_columns_) {
-    if (!done.insert(column).second) continue;
-    bool bound = false;
-    for (const header_text& atom : atoms_)
-      for (std::string_view term : atom.columns) bound |= is_variable(term) && term == column;
-    if (bound) continue;
-    auto first = std::find_if(ordered.begin(), ordered.end(),
-                              [&](const condition_item* c) { return c->c.left == column; });
-    if (first == ordered.end() || (*first)->c.op == '=' || (*first)->reported) continue;
-    const condition_item& c = **first;
-    bool tested_after = std::any_of(first + 1, ordered.end(), [&](const condition_item* other) {
-      return other->c.left == column;
-    });
+  // The first condition on each left side, and whether another follows it.
+  std::unordered_map<std::string_view, std::pair<const condition_item*, bool>> first_on;
+  for (const condition_item* c : ordered) {
+    auto [at, is_new] = first_on.try_emplace(c->c.left, c, false);
+    if (!is_new) at->second.second = true;
+  }
+  for (std::string_view column : head_set_) {
+    if (is_variable(column) && places_.count(column) != 0) continue;
+    auto found = first_on.find(column);
+    if (found == first_on.end()) continue;
+    const auto [first, tested_after] = found->second;
+    if (first->c.op == '=' || first->reported) continue;
+    const condition_item& c = *first;
+    std::string name(column);
     std::string message = "no atom binds ";
     message.append(column).append(", so ").append(quote(c.text));
     message.append(" does not test it: it sets ").append(column).append(" to ").append(c.c.right);
     warn(c.text, "assigning-comparison", std::move(message),
-         tested_after ? "the conditions on " + column +
+         tested_after ? "the conditions on " + name +
                             " that sort below it in byte order then test that value"
                       : "");
   }
@@ -587,6 +598,8 @@ void rule_checker::check_self_copy() {
 // Reports a constant among a new head's terms: it names a column that no atom
 // fills, so the column stays empty unless a condition sets it.
 void rule_checker::check_head_constants(const header_text& head) {
+  std::unordered_set<std::string_view> set_by_condition;
+  for (const condition_item& c : conditions_) set_by_condition.insert(c.c.left);
   for (std::string_view term : head.columns) {
     if (is_variable(term)) continue;
     if (is_unclosed(term)) {
@@ -594,9 +607,7 @@ void rule_checker::check_head_constants(const header_text& head) {
            "the quoted constant is cut into separate columns at a space or comma");
       return;
     }
-    bool set = std::any_of(conditions_.begin(), conditions_.end(),
-                           [term](const condition_item& c) { return c.c.left == term; });
-    if (!set)
+    if (set_by_condition.count(term) == 0)
       warn(term, "constant-in-head",
            term.empty() ? "the head has an empty column name: the column stays empty"
                         : "the head's " + quote(term) +

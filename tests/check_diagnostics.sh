@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks relcalc --check and --warn through the binary: inputs without a trap
-# give no finding, a trap gives the compilers' form and exit status 1, --warn
+# give no finding, from either, a trap gives the compilers' form and exit status 1, --warn
 # writes exactly what a plain run writes, and files that cannot be read are
 # errors. Usage: check_diagnostics.sh RELCALC CLEAN-INPUT...
 set -u
@@ -18,6 +18,7 @@ for input in "$@"; do
   [ ! -s "$dir/out" ] && [ ! -s "$dir/err" ] || { fail "relcalc --check $input printed:"; cat "$dir/out" "$dir/err"; }
   "$relcalc" "$input" "$dir/plain" 2>/dev/null
   "$relcalc" --warn "$input" "$dir/warned" 2>"$dir/err" || fail "relcalc --warn $input failed"
+  [ ! -s "$dir/err" ] || { fail "relcalc --warn $input printed:"; cat "$dir/err"; }
   cmp -s "$dir/plain" "$dir/warned" || fail "relcalc --warn $input: output differs from a plain run"
 done
 
