@@ -5,16 +5,26 @@
 
 #include <cassert>
 #include <functional>
+#include <new>
 
 namespace relcalc {
 
+namespace {
+
+// The low 32 bits of a value's hash: where its slot is looked for first.
+std::uint32_t hash_of(std::string_view value) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(value));
+}
+
+}  // namespace
+
 std::size_t column_index::slot_of(const row_store& rows, std::string_view value,
-                                  std::size_t hash) const {
+                                  std::uint32_t hash) const {
   std::size_t mask = slots_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
     const slot& s = slots_[at];
-    if (s.rows.first == kEnd) return at;
-    if (s.hash == hash && rows[s.rows.first].value_or_empty(column_) == value) return at;
+    if (s.first == kNone) return at;
+    if (s.hash == hash && rows[s.first].value_or_empty(column_) == value) return at;
   }
 }
 
@@ -24,37 +34,41 @@ void column_index::grow() {
   slots_.assign(old.empty() ? 16 : old.size() * 2, slot());
   std::size_t mask = slots_.size() - 1;
   for (const slot& s : old) {
-    if (s.rows.first == kEnd) continue;
+    if (s.first == kNone) continue;
     std::size_t at = s.hash & mask;
-    while (slots_[at].rows.first != kEnd) at = (at + 1) & mask;
+    while (slots_[at].first != kNone) at = (at + 1) & mask;
     slots_[at] = s;
   }
 }
 
 void column_index::update(const row_store& rows) {
-  std::hash<std::string_view> hasher;
-  next_.resize(rows.size(), kEnd);
+  // Row numbers are held in 32 bits, kNone aside.
+  if (rows.size() >= kNone) throw std::bad_alloc();
+  next_.resize(rows.size(), kNone);
   for (; indexed_ < rows.size(); ++indexed_) {
     if ((groups_ + 1) * 2 > slots_.size()) grow();
     std::string_view value = rows[indexed_].value_or_empty(column_);
-    std::size_t hash = hasher(value);
+    const std::uint32_t hash = hash_of(value);
+    const auto row = static_cast<std::uint32_t>(indexed_);
     slot& s = slots_[slot_of(rows, value, hash)];
-    if (s.rows.first == kEnd) {
+    if (s.first == kNone) {
       s.hash = hash;
-      s.rows.first = indexed_;
+      s.first = row;
       ++groups_;
     } else {
-      assert(s.last < indexed_);
-      next_[s.last] = indexed_;
+      assert(s.last < row);
+      next_[s.last] = row;
     }
-    s.last = indexed_;
-    ++s.rows.count;
+    s.last = row;
+    ++s.count;
   }
 }
 
 column_index::group column_index::find(const row_store& rows, std::string_view value) const {
   if (slots_.empty()) return group();
-  return slots_[slot_of(rows, value, std::hash<std::string_view>()(value))].rows;
+  const slot& s = slots_[slot_of(rows, value, hash_of(value))];
+  if (s.first == kNone) return group();
+  return group{s.first, s.count};
 }
 
 }  // namespace relcalc

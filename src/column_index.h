@@ -20,7 +20,7 @@ namespace relcalc {
 // counts as holding an empty value. Invariant: rows 0 to indexed_ - 1 of the
 // store are each in exactly one group, linked through next_ in ascending
 // order; keys are read back from the store, so the store may grow (and move
-// its bytes) between uses.
+// its bytes) between uses. Row numbers are held in 32 bits, kNone for none.
 class column_index {
  public:
   // Marks the end of a group.
@@ -40,23 +40,28 @@ class column_index {
   // The group of rows holding `value`; empty when none does.
   group find(const row_store& rows, std::string_view value) const;
   // The row after `row` in its group, or kEnd.
-  std::size_t next(std::size_t row) const { return next_[row]; }
+  std::size_t next(std::size_t row) const { return next_[row] == kNone ? kEnd : next_[row]; }
 
  private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  // One group: the low bits of its value's hash, its first and last rows and
+  // its row count; first is kNone in an empty slot.
   struct slot {
-    std::size_t hash = 0;
-    group rows;
-    std::size_t last = kEnd;
+    std::uint32_t hash = 0;
+    std::uint32_t first = kNone;
+    std::uint32_t count = 0;
+    std::uint32_t last = kNone;
   };
 
-  std::size_t slot_of(const row_store& rows, std::string_view value, std::size_t hash) const;
+  std::size_t slot_of(const row_store& rows, std::string_view value, std::uint32_t hash) const;
   void grow();
 
   std::size_t column_;
   std::size_t indexed_ = 0;
   std::size_t groups_ = 0;
   std::vector<slot> slots_;  // open addressing; a size that is a power of two
-  std::vector<std::size_t> next_;
+  std::vector<std::uint32_t> next_;
 };
 
 }  // namespace relcalc

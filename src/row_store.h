@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "offset_list.h"
 #include "row_view.h"
@@ -53,7 +54,12 @@ class row_store {
     row_first_.shrink_to_fit();
   }
   // Removes every row and gives back the memory they held.
-  void release() { *this = row_store(); }
+  void release() {
+    // Moved out to a store that dies here: assigning an empty store would
+    // keep the text's buffer, as a string keeps its own when given a short one.
+    row_store gone(std::move(*this));
+    *this = row_store();
+  }
 
  private:
   std::uint64_t first_of(std::size_t r) const {
