@@ -54,6 +54,7 @@ std::vector<std::size_t> literal_exchanges(const exchange_keys& keys) {
 std::vector<std::uint32_t> identities_at(const exchange_keys& keys,
                                          const std::vector<std::size_t>& order) {
   std::vector<std::uint32_t> ids;
+  ids.reserve(order.size());
   for (std::size_t r : order) ids.push_back(keys.identity[r]);
   return ids;
 }
