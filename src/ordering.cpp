@@ -45,7 +45,10 @@
 //       Any one-column table without mixed kinds is a chain.
 //    c. Simulation (simulate_exchanges): the exchanges run on integer keys
 //       held by position, with the champion carried forward; O(n^2) tests
-//       in the worst case, a chunk of positions at a time.
+//       in the worst case, a chunk of positions at a time. Passes i onward
+//       are the exchange ordering of the rows from position i on, so where
+//       those rows form a chain after the first few passes, the simulation
+//       finishes with the chain sort of them (exchange_simulation.cpp, 7).
 //    exchange_order picks: fewer than two rows keep their order; a mixed
 //    column, or rows that are no chain, go to the simulation; every other
 //    table is chain sorted.

@@ -61,4 +61,16 @@ got=$?
 "$relcalc" --warn in.txt no/such/dir/out 2>err
 got=$?
 [ "$got" -eq 1 ] && grep -q '^relcalc: no/such/dir/out: ' err || fail "relcalc --warn to a bad output: status $got, $(cat err)"
+"$relcalc" --check - <&- 2>err
+got=$?
+[ "$got" -eq 1 ] && grep -q '^relcalc: standard input: ' err || fail "relcalc --check with standard input closed: status $got, $(cat err)"
+
+# Wrong command lines: exit status 2 and nothing opened.
+for args in "--check" "--check in.txt extra" "--warn in.txt" "--check --warn in.txt"; do
+  # shellcheck disable=SC2086
+  "$relcalc" $args >out 2>err
+  got=$?
+  [ "$got" -eq 2 ] && [ ! -s out ] && grep -q '^Try .relcalc --help' err ||
+    fail "relcalc $args: status $got, $(cat err)"
+done
 exit $status
