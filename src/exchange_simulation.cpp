@@ -89,13 +89,15 @@
 //
 // 7. A chain after the first passes. Passes i and later read and write only
 //    positions from i on, so they are the exchange ordering of the rows that
-//    stand there. When those rows form a chain (every two comparable: with
-//    no column of both kinds, keys that never decrease once sorted), that
+//    stand there. When those rows form a chain (every two comparable: keys
+//    that never decrease once sorted, in every dimension where they hold
+//    their bounds; a dimension where all of them hold the least key, as a
+//    column's texts do in its numbers' dimension, decides nothing), that
 //    ordering is known without its exchanges: a sort by the keys, rows of
 //    equal keys in the reverse of their order (ordering.cpp explains why).
 //    A table that is a chain but for a few rows, such as a first pair that
-//    is not comparable, often leaves one after a few passes, which take the
-//    odd rows out to the front. So the first passes run one by one, and
+//    is not comparable or one text among numbers, often leaves one after a
+//    few passes, which take the odd rows out to the front. So the first passes run one by one, and
 //    after passes 1, 2, 4, ... 64 the rows left are tested: first every two
 //    neighbours (which fails at once on most tables), then the sort.
 //    Identical rows may end in another order among themselves than the
@@ -108,6 +110,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -245,12 +248,10 @@ class simulation {
   }
 
  private:
-  // The first passes one by one, as long as every row's keys are its bounds
-  // (no column holds both kinds of value), checking after passes 1, 2, 4,
-  // ... 64 whether the rows from the next position on form a chain; if they
-  // do, finishes the order as a sort of them and returns true. See 7 above.
+  // The first passes one by one, checking after passes 1, 2, 4, ... 64
+  // whether the rows from the next position on form a chain; if they do,
+  // finishes the order as a sort of them and returns true. See 7 above.
   bool ends_in_a_chain() {
-    if (keys_.value != keys_.bound) return false;
     for (std::size_t k = 1; k <= kChainChecks && k + 1 < n_; k *= 2) {
       for (; first_pass_ < k; ++first_pass_) run_pass(first_pass_);
       if (sort_chain_from(k)) return true;
@@ -272,28 +273,43 @@ class simulation {
 
   // When the rows at positions k on form a chain, sets order_ from k on to
   // them sorted by their keys, rows of equal keys in the reverse of their
-  // positions, and returns true. REQUIRES: every row's keys are its bounds.
+  // positions, and returns true. Only where each dimension either holds, in
+  // those rows, keys equal to their bounds or only the least key (which
+  // passes every bound, so that the dimension decides nothing) can the rows
+  // be sorted by their keys; otherwise returns false.
   bool sort_chain_from(std::size_t k) {
-    const std::int32_t* key = keys_.value.data();
-    auto keys_of = [&](std::size_t p) { return key + std::size_t{row_at_[p]} * d_; };
+    std::vector<std::size_t> deciding;
+    for (std::size_t q = 0; q < d_; ++q) {
+      bool all_least = true, keys_are_bounds = true;
+      for (std::size_t p = k; p < n_; ++p) {
+        const std::size_t at = std::size_t{row_at_[p]} * d_ + q;
+        all_least &= keys_.value[at] == std::numeric_limits<std::int32_t>::min();
+        keys_are_bounds &= keys_.value[at] == keys_.bound[at];
+      }
+      if (!all_least && !keys_are_bounds) return false;
+      if (!all_least) deciding.push_back(q);
+    }
+    auto key = [&](std::size_t p, std::size_t q) {
+      return keys_.value[std::size_t{row_at_[p]} * d_ + q];
+    };
     for (std::size_t p = k + 1; p < n_; ++p) {
       bool below = false, above = false;
-      for (std::size_t q = 0; q < d_; ++q) {
-        below |= keys_of(p - 1)[q] < keys_of(p)[q];
-        above |= keys_of(p - 1)[q] > keys_of(p)[q];
+      for (std::size_t q : deciding) {
+        below |= key(p - 1, q) < key(p, q);
+        above |= key(p - 1, q) > key(p, q);
       }
       if (below && above) return false;
     }
     std::vector<std::uint32_t> sorted(n_ - k);
     for (std::size_t p = k; p < n_; ++p) sorted[p - k] = static_cast<std::uint32_t>(p);
     std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-      for (std::size_t q = 0; q < d_; ++q)
-        if (keys_of(a)[q] != keys_of(b)[q]) return keys_of(a)[q] < keys_of(b)[q];
+      for (std::size_t q : deciding)
+        if (key(a, q) != key(b, q)) return key(a, q) < key(b, q);
       return a > b;
     });
     for (std::size_t t = 1; t < sorted.size(); ++t)
-      for (std::size_t q = 0; q < d_; ++q)
-        if (keys_of(sorted[t - 1])[q] > keys_of(sorted[t])[q]) return false;
+      for (std::size_t q : deciding)
+        if (key(sorted[t - 1], q) > key(sorted[t], q)) return false;
     for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at_[sorted[t]];
     return true;
   }

@@ -61,7 +61,8 @@ text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& ord
 // Random row stores of one width, in several shapes: values from one kind per
 // column (so that the fast sort applies when the rows form a chain), mixed
 // kinds, correlated columns that make chains likely, wide ranges of distinct
-// values with few ties, and chains of tied levels spoilt in their first rows.
+// values with few ties, and chains of tied levels spoilt in their first rows
+// or by a rare value of another kind.
 text_rows random_rows(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const char* const numbers[] = {"0",  "1", "01", "2",   "007",       "7",
@@ -85,7 +86,8 @@ text_rows random_rows(std::mt19937& rng) {
       } else if (shape == 5) {
         std::string tied = std::to_string(level);
         if (pick(0, 1)) tied.insert(0, 1, '0');
-        row.push_back(r < spoilt ? numbers[pick(0, 10)] : tied);
+        const char* odd = k == 2 ? mixed[pick(0, 8)] : numbers[pick(0, 10)];
+        row.push_back(r < spoilt || (k == 2 && pick(0, 99) == 0) ? odd : tied);
       } else if (shape == 4) {
         std::string wide = std::to_string(pick(-5000, 5000));
         row.push_back(k == 1 || (k == 2 && pick(0, 1)) ? "'" + wide + "'" : wide);
