@@ -110,6 +110,7 @@ std::vector<std::size_t> item_ranks(std::string_view rule) {
   std::vector<std::string_view> ordered = items;
   order_items(ordered);
   std::vector<std::size_t> ranks;
+  ranks.reserve(items.size());
   for (std::string_view item : items)
     ranks.push_back(static_cast<std::size_t>(std::find(ordered.begin(), ordered.end(), item) -
                                              ordered.begin()));
