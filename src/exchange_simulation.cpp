@@ -132,8 +132,11 @@ namespace relcalc {
 namespace {
 
 constexpr std::size_t kLevels = 256;
-constexpr std::size_t kMaxGroup = 128;    // passes that take each block in turn, at most
-constexpr std::size_t kMaxBlock = 128;    // positions in a block, at most
+constexpr std::size_t kMaxGroup = 128;  // passes that take each block in turn, at most
+constexpr std::size_t kMaxBlock = 128;  // positions in a block, at most
+// Passes in a group and positions in a block on one thread.
+constexpr std::size_t kOneThreadGroup = 64;
+constexpr std::size_t kOneThreadBlock = 4096;
 constexpr std::size_t kChainChecks = 64;  // passes after which a chain is looked for, at most
 constexpr std::size_t kOddRows = 16;      // rows before such a chain, at most
 
@@ -230,9 +233,13 @@ class simulation {
     // Small tables get smaller groups and blocks, so that every thread has
     // some; blocks are whole chunks, so that a search reads at most into the
     // next block.
+    // On one thread nothing waits, and a block costs a search call per pass:
+    // blocks are large there.
     const std::size_t share = std::max<std::size_t>(passes / (std::size_t{8} * threads_), 1);
-    group_ = std::min(share, kMaxGroup);
-    block_ = std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
+    group_ = threads_ == 1 ? kOneThreadGroup : std::min(share, kMaxGroup);
+    block_ = threads_ == 1
+                 ? kOneThreadBlock
+                 : std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
     groups_ = (passes + group_ - 1) / group_;
     threads_ = std::min<unsigned>(threads_, static_cast<unsigned>(groups_));
     blocks_ = (n_ + block_ - 1) / block_;
