@@ -39,7 +39,8 @@ std::string findings(std::string_view input, bool evaluate = false) {
     checker.finish();
   }
   std::string s;
-  for (const diagnostic& d : found.sorted()) {
+  found.sort();
+  for (const diagnostic& d : found.all()) {
     if (!s.empty()) s += ' ';
     s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
   }
