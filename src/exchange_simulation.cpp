@@ -95,16 +95,26 @@
 //    column's texts do in its numbers' dimension, decides nothing), that
 //    ordering is known without its exchanges: a sort by the keys, rows of
 //    equal keys in the reverse of their order (ordering.cpp explains why).
-//    A table that is a chain but for a few rows, such as a first pair that
-//    is not comparable or one text among numbers, often leaves one after a
-//    few passes, which take the odd rows out to the front. So the first passes run one by one, and
-//    after passes 1, 2, 4, ... 64 the rows left are tested: first every two
-//    neighbours (which fails at once on most tables), then the sort.
-//    Identical rows may end in another order among themselves than the
-//    exchanges would leave them, which changes no byte. Cost: up to 64
-//    passes on one thread and 7 linear tests; a sort only where neighbours
-//    all compare. Pinned by the spoilt chains of
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+//    The same holds with a few odd rows before the chain, provided every
+//    chain row is less-or-equal to every odd row: then each of the passes
+//    that start among them runs over the odd rows as the exchanges would,
+//    and the champion it holds there is exchanged with the chain's first
+//    row, which is less-or-equal to it; from there on the pass is the
+//    chain's own pass. So the chain's rows come out as their sort, one per
+//    pass, while the odd rows move up by one position a pass, the champion
+//    among them to their end (at most 16 odd rows, followed for the chain's
+//    length); once the chain is out, their own passes remain.
+//    A table that is a chain but for a few rows (a first pair that is not
+//    comparable, rows above every other one, one text among numbers) often
+//    leaves such rows after a few passes, which take the small odd rows out
+//    to the front. So the first passes run one by one, and after passes 1,
+//    2, 4, ... 64 the rows left are tested: from the end, the longest run of
+//    neighbours that compare (which is short on most tables: the test then
+//    stops), then the odd rows' bounds, then the sort. Identical rows may
+//    end in another order among themselves than the exchanges would leave
+//    them, which changes no byte. Cost: up to 64 passes on one thread and 7
+//    linear tests; a sort only where the tests pass. Pinned by the spoilt
+//    chains of PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 #include "exchange_simulation.h"
 
 #include <algorithm>
@@ -125,6 +135,7 @@ constexpr std::size_t kLevels = 256;
 constexpr std::size_t kMaxGroup = 128;    // passes that take each block in turn, at most
 constexpr std::size_t kMaxBlock = 128;    // positions in a block, at most
 constexpr std::size_t kChainChecks = 64;  // passes after which a chain is looked for, at most
+constexpr std::size_t kOddRows = 16;      // rows before such a chain, at most
 
 // A wait looks at a progress word this often, then yields this often more,
 // before it sleeps until the word changes: the group ahead is usually only
@@ -271,17 +282,59 @@ class simulation {
     order_[i] = c;
   }
 
-  // When the rows at positions k on form a chain, sets order_ from k on to
-  // them sorted by their keys, rows of equal keys in the reverse of their
-  // positions, and returns true. Only where each dimension either holds, in
-  // those rows, keys equal to their bounds or only the least key (which
-  // passes every bound, so that the dimension decides nothing) can the rows
-  // be sorted by their keys; otherwise returns false.
+  // True when row a is less-or-equal to row b and not identical to it: the
+  // exchange's test.
+  bool row_le(std::uint32_t a, std::uint32_t b) const {
+    if (keys_.identity[a] == keys_.identity[b]) return false;
+    for (std::size_t q = 0; q < d_; ++q)
+      if (keys_.value[std::size_t{a} * d_ + q] > keys_.bound[std::size_t{b} * d_ + q]) return false;
+    return true;
+  }
+
+  // When the rows at positions k on are a few odd rows followed by a chain
+  // whose every row is less-or-equal to every odd row, sets order_ from k on
+  // as the remaining passes leave it (see 7 above) and returns true.
   bool sort_chain_from(std::size_t k) {
+    // The chain starts no earlier than the longest run of rows at the end
+    // whose neighbours compare, and where every row after it is
+    // less-or-equal to every row before it: the greatest key after it
+    // within the least bound before it, in every dimension.
+    std::size_t c = n_ - 1;
+    while (c > k && (row_le(row_at_[c - 1], row_at_[c]) || row_le(row_at_[c], row_at_[c - 1]) ||
+                     keys_.identity[row_at_[c - 1]] == keys_.identity[row_at_[c]]))
+      --c;
+    const std::size_t last = std::min(k + kOddRows, n_ - 1);
+    if (c > last) return false;
+    auto key = [&](std::size_t p, std::size_t q) {
+      return keys_.value[std::size_t{row_at_[p]} * d_ + q];
+    };
+    // greatest[(at - k) * d_ + q]: the greatest key in dimension q from
+    // position at on, for the starts the chain may have.
+    std::vector<std::int32_t> greatest(d_ * (last - k + 1),
+                                       std::numeric_limits<std::int32_t>::min());
+    for (std::size_t p = last; p < n_; ++p)
+      for (std::size_t q = 0; q < d_; ++q)
+        greatest[(last - k) * d_ + q] = std::max(greatest[(last - k) * d_ + q], key(p, q));
+    for (std::size_t at = last; at-- > k;)
+      for (std::size_t q = 0; q < d_; ++q)
+        greatest[(at - k) * d_ + q] = std::max(greatest[(at + 1 - k) * d_ + q], key(at, q));
+    std::vector<std::int32_t> least(d_, std::numeric_limits<std::int32_t>::max());
+    for (std::size_t p = k; p < c; ++p)
+      for (std::size_t q = 0; q < d_; ++q)
+        least[q] = std::min(least[q], keys_.bound[std::size_t{row_at_[p]} * d_ + q]);
+    auto all_below = [&](std::size_t at) {
+      for (std::size_t q = 0; q < d_; ++q)
+        if (greatest[(at - k) * d_ + q] > least[q]) return false;
+      return true;
+    };
+    for (; c <= last && !all_below(c); ++c)
+      for (std::size_t q = 0; q < d_; ++q)
+        least[q] = std::min(least[q], keys_.bound[std::size_t{row_at_[c]} * d_ + q]);
+    if (c > last) return false;
     std::vector<std::size_t> deciding;
     for (std::size_t q = 0; q < d_; ++q) {
       bool all_least = true, keys_are_bounds = true;
-      for (std::size_t p = k; p < n_; ++p) {
+      for (std::size_t p = c; p < n_; ++p) {
         const std::size_t at = std::size_t{row_at_[p]} * d_ + q;
         all_least &= keys_.value[at] == std::numeric_limits<std::int32_t>::min();
         keys_are_bounds &= keys_.value[at] == keys_.bound[at];
@@ -289,19 +342,8 @@ class simulation {
       if (!all_least && !keys_are_bounds) return false;
       if (!all_least) deciding.push_back(q);
     }
-    auto key = [&](std::size_t p, std::size_t q) {
-      return keys_.value[std::size_t{row_at_[p]} * d_ + q];
-    };
-    for (std::size_t p = k + 1; p < n_; ++p) {
-      bool below = false, above = false;
-      for (std::size_t q : deciding) {
-        below |= key(p - 1, q) < key(p, q);
-        above |= key(p - 1, q) > key(p, q);
-      }
-      if (below && above) return false;
-    }
-    std::vector<std::uint32_t> sorted(n_ - k);
-    for (std::size_t p = k; p < n_; ++p) sorted[p - k] = static_cast<std::uint32_t>(p);
+    std::vector<std::uint32_t> sorted(n_ - c);
+    for (std::size_t p = c; p < n_; ++p) sorted[p - c] = static_cast<std::uint32_t>(p);
     std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
       for (std::size_t q : deciding)
         if (key(a, q) != key(b, q)) return key(a, q) < key(b, q);
@@ -310,7 +352,25 @@ class simulation {
     for (std::size_t t = 1; t < sorted.size(); ++t)
       for (std::size_t q : deciding)
         if (key(sorted[t - 1], q) > key(sorted[t], q)) return false;
+    std::vector<std::uint32_t> odd(row_at_.begin() + static_cast<std::ptrdiff_t>(k),
+                                   row_at_.begin() + static_cast<std::ptrdiff_t>(c));
     for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at_[sorted[t]];
+    // Each pass over the chain first runs over the odd rows, and its
+    // champion among them goes to the chain's first position, that is, to
+    // the end of the odd rows, which move up by one.
+    for (std::size_t pass = 0; pass < sorted.size() && !odd.empty(); ++pass) {
+      std::uint32_t champion = odd[0];
+      for (std::size_t j = 1; j < odd.size(); ++j)
+        if (row_le(odd[j], champion)) std::swap(odd[j], champion);
+      odd.erase(odd.begin());
+      odd.push_back(champion);
+    }
+    // Then the odd rows' own passes.
+    for (std::size_t i = 0; i < odd.size(); ++i)
+      for (std::size_t j = i + 1; j < odd.size(); ++j)
+        if (row_le(odd[j], odd[i])) std::swap(odd[i], odd[j]);
+    std::copy(odd.begin(), odd.end(),
+              order_.begin() + static_cast<std::ptrdiff_t>(k + sorted.size()));
     return true;
   }
 

@@ -61,8 +61,8 @@ text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& ord
 // Random row stores of one width, in several shapes: values from one kind per
 // column (so that the fast sort applies when the rows form a chain), mixed
 // kinds, correlated columns that make chains likely, wide ranges of distinct
-// values with few ties, and chains of tied levels spoilt in their first rows
-// or by a rare value of another kind.
+// values with few ties, and chains (of tied levels, or descending) spoilt in
+// their first rows or by a rare value of another kind.
 text_rows random_rows(std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   static const char* const numbers[] = {"0",  "1", "01", "2",   "007",       "7",
@@ -73,6 +73,7 @@ text_rows random_rows(std::mt19937& rng) {
   int shape = pick(0, 5);
   int count = shape == 4 ? pick(200, 400) : pick(0, pick(0, 1) ? 12 : 300);
   int spoilt = pick(1, 4);
+  bool descending = pick(0, 1) == 1;
   std::vector<int> kind(static_cast<std::size_t>(width));
   for (int& k : kind) k = pick(0, 2);
   text_rows rows;
@@ -84,7 +85,7 @@ text_rows random_rows(std::mt19937& rng) {
       if (shape == 0) {
         row.push_back(std::to_string(level));  // one chain of levels
       } else if (shape == 5) {
-        std::string tied = std::to_string(level);
+        std::string tied = std::to_string(descending ? count - r : level);
         if (pick(0, 1)) tied.insert(0, 1, '0');
         const char* odd = k == 2 ? mixed[pick(0, 8)] : numbers[pick(0, 10)];
         row.push_back(r < spoilt || (k == 2 && pick(0, 99) == 0) ? odd : tied);
