@@ -165,6 +165,9 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   std::string_view head, body;
   split_rule(rule, head, body);
   check_arrow(head);
+  if (body.empty() && head.size() + 2 <= rule.size())
+    warn(rule.substr(rule.size()), "empty-body",
+         "the rule has no body: it appends one row, whose values are all empty");
   header_text head_parts = split_header(head);
   check_head(head_parts);
 

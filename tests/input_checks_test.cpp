@@ -85,6 +85,7 @@ const check_case kRuleLinesThatAreNoRules[] = {
     {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
     {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
     {"p(X)<\n", "1:5 arrow"},
+    {"p(X)<-\n", "1:7 empty-body"},
     {"p<-q(X)\n\nq(A)\n1\n", "1:1 malformed-header"},
 };
 
