@@ -339,7 +339,7 @@ void rule_checker::check_head(const header_text& head) {
     warn(head.name, "input-head",
          "the head names the input table " + quote(head.name) + " (line " + std::to_string(t.line) +
              "): the rows this rule adds are never written out",
-         "later rules do read them");
+         "later rules see them");
   std::vector<std::string_view> terms(head.columns.begin(), head.columns.end());
   if (std::equal(terms.begin(), terms.end(), t.columns.begin(), t.columns.end())) return;
   std::string listed;
