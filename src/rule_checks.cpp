@@ -66,12 +66,15 @@ std::string number_problem(std::string_view text) {
   return {};
 }
 
-// A table as the rule phase would find it under its name.
+// A table as the rule phase would find it under its name. Invariant: while
+// `kinds_known`, kinds[k] covers value k of every row that the table holds
+// at the current rule (an empty value has no kind; past its end, none).
 struct known_table {
   std::vector<std::string> columns;
-  std::size_t line = 0;                 // the header's line, or the creating rule's
-  bool is_base = true;                  // read from the input
-  const table_summary* data = nullptr;  // its rows' kinds, when they are all known
+  std::size_t line = 0;  // the header's line, or the creating rule's
+  bool is_base = true;   // read from the input
+  std::vector<value_kinds> kinds;
+  bool kinds_known = true;
 };
 
 // One condition item of the rule being checked.
@@ -89,13 +92,8 @@ class rule_checker {
   rule_checker(std::span<const std::string> rules, std::span<const table_summary> tables,
                diagnostics& out)
       : out_(out) {
-    for (const std::string& rule : rules) {
-      std::string_view head, body;
-      if (split_rule(rule, head, body)) headed_.emplace(split_header(head).name);
-    }
     for (const table_summary& t : tables) {
-      bool appended = headed_.count(t.name) != 0;
-      index_[t.name] = {t.columns, t.line, true, appended ? nullptr : &t};
+      index_[t.name] = {t.columns, t.line, true, t.kinds, true};
       names_.push_back(t.name);
     }
     for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -125,12 +123,12 @@ class rule_checker {
   void check_assignments();
   void check_head_constants(const header_text& head);
   void check_self_copy();
+  void add_head_kinds();
   std::span<const std::string_view> variables();
 
   diagnostics& out_;
   std::unordered_map<std::string, known_table> index_;
   std::unordered_map<std::string, std::size_t> first_head_;  // name: line of its first rule
-  std::set<std::string, std::less<>> headed_;                // every head's name
   std::vector<std::string> names_;                           // every relation name
   bool rows_as_rules_ = false;  // the input began with a table read as rules
 
@@ -143,6 +141,8 @@ class rule_checker {
   std::vector<header_text> atoms_;
   std::vector<const known_table*> atom_tables_;
   std::vector<condition_item> conditions_;
+  std::string_view body_;
+  bool hidden_atom_ = false;  // a piece of a cut constant is an atom too
   // The rule's names, indexed once so that a wide rule costs its width, not
   // its square: the head's columns, and where each atom term stands (atom,
   // term position).
@@ -176,12 +176,15 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   // constant: the items up to the one that closes the quote are pieces of
   // it, and only the cut is reported. Otherwise its constant just has no
   // closing quote, which a comparison with ">" or "<" uses as a prefix.
+  body_ = body;
+  hidden_atom_ = false;
   std::vector<std::string_view> items = split_body(body);
   bool in_piece = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::string_view item = items[i];
     if (in_piece) {
       in_piece = !has_odd_quotes(item);
+      hidden_atom_ |= is_atom(item);
       continue;
     }
     if (is_atom(item)) {
@@ -238,6 +241,7 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   for (condition_item& c : conditions_) check_condition(c);
   check_assignments();
   if (head_created_) check_head_constants(head_parts);
+  add_head_kinds();
 }
 
 // The names a misspelt variable of the rule may stand for: its head columns
@@ -266,7 +270,11 @@ bool rule_checker::check_line_shape() {
          is_rule ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
                  : "relcalc has no comments: this line is read as a rule line, echoed and "
                    "otherwise ignored");
-    if (is_rule) resolve_head(split_header(head));
+    // The kinds of what such a rule appends are not worked out.
+    if (is_rule) {
+      resolve_head(split_header(head));
+      index_[head_name_].kinds_known = false;
+    }
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -422,8 +430,8 @@ void rule_checker::check_atom(const header_text& atom) {
            "a variable that is no column of the head matches every value");
       continue;
     }
-    if (t == nullptr || t->data == nullptr || is_variable(term)) continue;
-    value_kinds column = k < t->data->kinds.size() ? t->data->kinds[k] : value_kinds{};
+    if (t == nullptr || !t->kinds_known || is_variable(term)) continue;
+    value_kinds column = k < t->kinds.size() ? t->kinds[k] : value_kinds{};
     if (column.any() && !column.covers(kind_of(term)))
       warn(term, "quote-mismatch",
            "no value in column " + std::to_string(k + 1) + " of " + quote(name) + " is " +
@@ -524,8 +532,8 @@ void rule_checker::check_kinds(condition_item& item) {
   if (found == places_.end()) return;
   for (const auto& [a, k] : found->second) {
     const known_table* t = atom_tables_[a];
-    if (t == nullptr || t->data == nullptr || k >= t->data->kinds.size()) continue;
-    const value_kinds& column = t->data->kinds[k];
+    if (t == nullptr || !t->kinds_known || k >= t->kinds.size()) continue;
+    const value_kinds& column = t->kinds[k];
     if (!column.any()) continue;
     std::string where = "column " + std::to_string(k + 1) + " of " + quote(atoms_[a].name);
     if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
@@ -596,6 +604,37 @@ void rule_checker::check_self_copy() {
          "each rule runs once, and equal rows are kept");
     return;
   }
+}
+
+// Adds to the head's table the kinds of the values this rule can append: in
+// each head column, those of the atom columns that bind it and of the
+// constants that conditions on it can set (every item with an operator is a
+// condition, whatever else was reported about it). A rule with an atom that
+// names no table appends nothing.
+void rule_checker::add_head_kinds() {
+  if (std::find(atom_tables_.begin(), atom_tables_.end(), nullptr) != atom_tables_.end()) return;
+  std::unordered_map<std::string, value_kinds> set_by_conditions;
+  for (std::string_view item : split_body(body_)) {
+    condition c;
+    if (!is_atom(item) && split_condition(item, c)) set_by_conditions[c.left].add(kind_of(c.right));
+  }
+  std::vector<value_kinds> added(head_columns_.size());
+  bool known = !hidden_atom_;
+  for (std::size_t l = 0; l < head_columns_.size(); ++l) {
+    const std::string& column = head_columns_[l];
+    if (auto found = places_.find(column); found != places_.end() && is_variable(column)) {
+      for (const auto& [a, k] : found->second) {
+        known &= atom_tables_[a]->kinds_known;
+        if (k < atom_tables_[a]->kinds.size()) added[l].add(atom_tables_[a]->kinds[k]);
+      }
+    }
+    if (auto found = set_by_conditions.find(column); found != set_by_conditions.end())
+      added[l].add(found->second);
+  }
+  known_table& head = index_[head_name_];
+  head.kinds_known &= known;
+  if (head.kinds.size() < added.size()) head.kinds.resize(added.size());
+  for (std::size_t l = 0; l < added.size(); ++l) head.kinds[l].add(added[l]);
 }
 
 // Reports a constant among a new head's terms: it names a column that no atom

@@ -49,7 +49,8 @@ struct table_summary {
 };
 
 // Checks every rule line against the input tables, resolving relation names
-// as the rule phase does. REQUIRES: rules[i] is the text of line i + 1.
+// as the rule phase does and following the kinds of value that each rule can
+// append to a table. REQUIRES: rules[i] is the text of line i + 1.
 void check_rules(std::span<const std::string> rules, std::span<const table_summary> tables,
                  diagnostics& out);
 

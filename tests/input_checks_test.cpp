@@ -146,8 +146,13 @@ const check_case kConditions[] = {
     {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
     {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
     {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
-    {"q(X)<-X='a'\np(X)<-q(X),X>5\n\nq(A)\n'7'\n",
-     "1:1 input-head 1:3 head-columns 1:7 unknown-variable"},
+    // The kinds of a table's values as each rule finds them: those of the
+    // input's rows and of what earlier rules can append.
+    {"q(A)<-A=5\np(X)<-q(X),X=5\n\nq(A)\n'7'\n", "1:1 input-head"},
+    {"p(X)<-q(X),X=5\nq(A)<-A=5\n\nq(A)\n'7'\n", "1:12 quote-mismatch 2:1 input-head"},
+    {"d(X)<-q(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "2:12 quote-mismatch"},
+    {"d(X)<-q(X)\nd(X)<-X=5\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", ""},
+    {"d(X)<-q(X),r(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "1:12 unknown-relation"},
 };
 
 // Rows of the table q(A,B), which the rule on the first line reads.
