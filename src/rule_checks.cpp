@@ -45,6 +45,15 @@ std::string kind_name(const value_kinds& k) {
   return k.quoted ? "quoted text" : k.number ? "a number" : "bare text";
 }
 
+// Every kind in `k`, as a phrase.
+std::string kinds_text(const value_kinds& k) {
+  std::string text;
+  for (auto [has, name] : {std::pair{k.quoted, "quoted text"}, std::pair{k.number, "numbers"},
+                           std::pair{k.bare, "bare text"}})
+    if (has) text += (text.empty() ? "" : " and ") + std::string(name);
+  return text;
+}
+
 // How a comparison's constant reads as a number, when it reads other than as
 // written: empty when it is a plain whole number in the 32-bit range.
 std::string number_problem(std::string_view text) {
@@ -123,6 +132,7 @@ class rule_checker {
   void check_assignments();
   void check_head_constants(const header_text& head);
   void check_self_copy();
+  void check_join_kinds();
   void add_head_kinds();
   std::span<const std::string_view> variables();
 
@@ -238,10 +248,42 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
                          : "");
     }
   }
+  check_join_kinds();
   for (condition_item& c : conditions_) check_condition(c);
   check_assignments();
   if (head_created_) check_head_constants(head_parts);
   add_head_kinds();
+}
+
+// A variable that is a head column joins the atom columns it stands in: report
+// the first place whose column holds no kind of value that the first place's
+// column holds, so that no two non-empty values of them are equal.
+void rule_checker::check_join_kinds() {
+  for (const auto& [term, at] : places_) {
+    if (!is_variable(term) || at.size() < 2 || head_set_.count(term) == 0) continue;
+    auto kinds_at = [this](std::pair<std::size_t, std::size_t> place, value_kinds& kinds) {
+      const known_table* t = atom_tables_[place.first];
+      if (t == nullptr || !t->kinds_known || place.second >= t->kinds.size()) return false;
+      kinds = t->kinds[place.second];
+      return kinds.any();
+    };
+    value_kinds first;
+    if (!kinds_at(at[0], first)) continue;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      value_kinds other;
+      if (!kinds_at(at[i], other) || first.shares(other)) continue;
+      auto column_of = [this](std::pair<std::size_t, std::size_t> place) {
+        return "column " + std::to_string(place.second + 1) + " of " +
+               quote(atoms_[place.first].name);
+      };
+      warn(atoms_[at[i].first].columns[at[i].second], "join-kind",
+           quote(term) + " joins " + column_of(at[0]) + ", which holds " + kinds_text(first) +
+               ", with " + column_of(at[i]) + ", which holds " + kinds_text(other) +
+               ": no values of the two are equal, so rows combine only where one is empty",
+           "write the values of both columns the same way, quoted or not");
+      break;
+    }
+  }
 }
 
 // The names a misspelt variable of the rule may stand for: its head columns

@@ -28,6 +28,10 @@ struct value_kinds {
   bool covers(const value_kinds& other) const {
     return (quoted || !other.quoted) && (number || !other.number) && (bare || !other.bare);
   }
+  // True when this set and `other` have a kind in common.
+  bool shares(const value_kinds& other) const {
+    return (quoted && other.quoted) || (number && other.number) || (bare && other.bare);
+  }
   // Adds the kinds of `other`.
   void add(const value_kinds& other) {
     quoted |= other.quoted;

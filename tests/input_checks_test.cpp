@@ -153,6 +153,11 @@ const check_case kConditions[] = {
     {"d(X)<-q(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "2:12 quote-mismatch"},
     {"d(X)<-q(X)\nd(X)<-X=5\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", ""},
     {"d(X)<-q(X),r(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "1:12 unknown-relation"},
+    // Joins of columns whose values are never equal.
+    {"p(I,N)<-id(I),name(I,N)\n\nid(i)\n7\n\nname(i,n)\n'7','x'\n", "1:20 join-kind"},
+    {"p(I,N)<-id(I),name(I,N)\n\nid(i)\n7\n'7'\n\nname(i,n)\n'7','x'\n", ""},
+    {"p(I)<-id(I,I)\n\nid(i,j)\n7,'7'\n", "1:12 join-kind"},
+    {"p(I)<-id(I),name(I,N)\n\nid(i)\n\nname(i,n)\n'7','x'\n", ""},
 };
 
 // Rows of the table q(A,B), which the rule on the first line reads.
