@@ -6,6 +6,7 @@
 #define RELCALC_DIAGNOSTICS_H_
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +39,14 @@ class diagnostics {
   // Every finding, in the order added.
   const std::vector<diagnostic>& all() const { return found_; }
 
-  // Every finding, in input order.
-  std::vector<diagnostic> sorted() const;
+  // Puts the findings in input order.
+  void sort();
 
-  // The findings as text, one line each (and one per note), with the input
-  // named `input_name`.
-  std::string format(std::string_view input_name) const;
+  // The findings in input order as text, one line each (and one per note),
+  // with the input named `input_name`.
+  std::string format(std::string_view input_name);
+  // Writes format()'s text to `to`, a finding at a time.
+  void write(std::string_view input_name, std::FILE* to);
 
  private:
   std::vector<diagnostic> found_;

@@ -82,7 +82,7 @@ void input_checker::check_header(std::string_view line) {
   }
   if (std::size_t arrow = line.find(")<-"); arrow != std::string_view::npos) {
     out_.add(line_, arrow + 1, "rule-after-tables",
-             "this rule is read as a table header: rules come before the first short line");
+             "this rule is read as a table header: rules come before the first empty line");
     return;
   }
   if (!is_new)
@@ -111,7 +111,7 @@ void input_checker::check_row(std::string_view line) {
       rule_like = true;
       out_.add(line_, at + v.find(")<-") + 1, "rule-after-tables",
                "this rule is read as a row of " + quote(t.name) +
-                   ": rules come before the first short line");
+                   ": rules come before the first empty line");
     }
     if (is_quoted(v)) {
       std::size_t after = at + v.size();

@@ -141,8 +141,8 @@ bool read_threads(const std::string& text, unsigned& threads) {
 }
 
 // Prints the findings in `found` about the input named `input_name`.
-void print_findings(const relcalc::diagnostics& found, const std::string& input_name) {
-  std::fputs(found.format(input_name).c_str(), stderr);
+void print_findings(relcalc::diagnostics& found, const std::string& input_name) {
+  found.write(input_name, stderr);
 }
 
 // Checks the input at `input_path` without evaluating it and prints the

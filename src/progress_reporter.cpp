@@ -1,3 +1,6 @@
+// Formatting a run's progress as one line, and the reporter thread that
+// redraws it. This file's external interface is progress_line and
+// progress_reporter (progress_reporter.h).
 #include "progress_reporter.h"
 
 #include <sys/ioctl.h>

@@ -45,6 +45,15 @@ std::string kind_name(const value_kinds& k) {
   return k.quoted ? "quoted text" : k.number ? "a number" : "bare text";
 }
 
+// Every kind in `k`, as a phrase.
+std::string kinds_text(const value_kinds& k) {
+  std::string text;
+  for (auto [has, name] : {std::pair{k.quoted, "quoted text"}, std::pair{k.number, "numbers"},
+                           std::pair{k.bare, "bare text"}})
+    if (has) text += (text.empty() ? "" : " and ") + std::string(name);
+  return text;
+}
+
 // How a comparison's constant reads as a number, when it reads other than as
 // written: empty when it is a plain whole number in the 32-bit range.
 std::string number_problem(std::string_view text) {
@@ -66,12 +75,15 @@ std::string number_problem(std::string_view text) {
   return {};
 }
 
-// A table as the rule phase would find it under its name.
+// A table as the rule phase would find it under its name. Invariant: while
+// `kinds_known`, kinds[k] covers value k of every row that the table holds
+// at the current rule (an empty value has no kind; past its end, none).
 struct known_table {
   std::vector<std::string> columns;
-  std::size_t line = 0;                 // the header's line, or the creating rule's
-  bool is_base = true;                  // read from the input
-  const table_summary* data = nullptr;  // its rows' kinds, when they are all known
+  std::size_t line = 0;  // the header's line, or the creating rule's
+  bool is_base = true;   // read from the input
+  std::vector<value_kinds> kinds;
+  bool kinds_known = true;
 };
 
 // One condition item of the rule being checked.
@@ -89,13 +101,8 @@ class rule_checker {
   rule_checker(std::span<const std::string> rules, std::span<const table_summary> tables,
                diagnostics& out)
       : out_(out) {
-    for (const std::string& rule : rules) {
-      std::string_view head, body;
-      if (split_rule(rule, head, body)) headed_.emplace(split_header(head).name);
-    }
     for (const table_summary& t : tables) {
-      bool appended = headed_.count(t.name) != 0;
-      index_[t.name] = {t.columns, t.line, true, appended ? nullptr : &t};
+      index_[t.name] = {t.columns, t.line, true, t.kinds, true};
       names_.push_back(t.name);
     }
     for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -125,12 +132,13 @@ class rule_checker {
   void check_assignments();
   void check_head_constants(const header_text& head);
   void check_self_copy();
+  void check_join_kinds();
+  void add_head_kinds();
   std::span<const std::string_view> variables();
 
   diagnostics& out_;
   std::unordered_map<std::string, known_table> index_;
   std::unordered_map<std::string, std::size_t> first_head_;  // name: line of its first rule
-  std::set<std::string, std::less<>> headed_;                // every head's name
   std::vector<std::string> names_;                           // every relation name
   bool rows_as_rules_ = false;  // the input began with a table read as rules
 
@@ -143,6 +151,8 @@ class rule_checker {
   std::vector<header_text> atoms_;
   std::vector<const known_table*> atom_tables_;
   std::vector<condition_item> conditions_;
+  std::string_view body_;
+  bool hidden_atom_ = false;  // a piece of a cut constant is an atom too
   // The rule's names, indexed once so that a wide rule costs its width, not
   // its square: the head's columns, and where each atom term stands (atom,
   // term position).
@@ -165,6 +175,9 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   std::string_view head, body;
   split_rule(rule, head, body);
   check_arrow(head);
+  if (body.empty() && head.size() + 2 <= rule.size())
+    warn(rule.substr(rule.size()), "empty-body",
+         "the rule has no body: it appends one row, whose values are all empty");
   header_text head_parts = split_header(head);
   check_head(head_parts);
 
@@ -173,12 +186,15 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
   // constant: the items up to the one that closes the quote are pieces of
   // it, and only the cut is reported. Otherwise its constant just has no
   // closing quote, which a comparison with ">" or "<" uses as a prefix.
+  body_ = body;
+  hidden_atom_ = false;
   std::vector<std::string_view> items = split_body(body);
   bool in_piece = false;
   for (std::size_t i = 0; i < items.size(); ++i) {
     std::string_view item = items[i];
     if (in_piece) {
       in_piece = !has_odd_quotes(item);
+      hidden_atom_ |= is_atom(item);
       continue;
     }
     if (is_atom(item)) {
@@ -232,9 +248,42 @@ void rule_checker::check(std::size_t line, std::string_view rule) {
                          : "");
     }
   }
+  check_join_kinds();
   for (condition_item& c : conditions_) check_condition(c);
   check_assignments();
   if (head_created_) check_head_constants(head_parts);
+  add_head_kinds();
+}
+
+// A variable that is a head column joins the atom columns it stands in: report
+// the first place whose column holds no kind of value that the first place's
+// column holds, so that no two non-empty values of them are equal.
+void rule_checker::check_join_kinds() {
+  for (const auto& [term, at] : places_) {
+    if (!is_variable(term) || at.size() < 2 || head_set_.count(term) == 0) continue;
+    auto kinds_at = [this](std::pair<std::size_t, std::size_t> place, value_kinds& kinds) {
+      const known_table* t = atom_tables_[place.first];
+      if (t == nullptr || !t->kinds_known || place.second >= t->kinds.size()) return false;
+      kinds = t->kinds[place.second];
+      return kinds.any();
+    };
+    value_kinds first;
+    if (!kinds_at(at[0], first)) continue;
+    for (std::size_t i = 1; i < at.size(); ++i) {
+      value_kinds other;
+      if (!kinds_at(at[i], other) || first.shares(other)) continue;
+      auto column_of = [this](std::pair<std::size_t, std::size_t> place) {
+        return "column " + std::to_string(place.second + 1) + " of " +
+               quote(atoms_[place.first].name);
+      };
+      warn(atoms_[at[i].first].columns[at[i].second], "join-kind",
+           quote(term) + " joins " + column_of(at[0]) + ", which holds " + kinds_text(first) +
+               ", with " + column_of(at[i]) + ", which holds " + kinds_text(other) +
+               ": no values of the two are equal, so rows combine only where one is empty",
+           "write the values of both columns the same way, quoted or not");
+      break;
+    }
+  }
 }
 
 // The names a misspelt variable of the rule may stand for: its head columns
@@ -263,7 +312,11 @@ bool rule_checker::check_line_shape() {
          is_rule ? "relcalc has no comments: this line is a rule, whose head is " + quote(head)
                  : "relcalc has no comments: this line is read as a rule line, echoed and "
                    "otherwise ignored");
-    if (is_rule) resolve_head(split_header(head));
+    // The kinds of what such a rule appends are not worked out.
+    if (is_rule) {
+      resolve_head(split_header(head));
+      index_[head_name_].kinds_known = false;
+    }
     return false;
   }
   if (rule_.find('<') != std::string_view::npos) return true;
@@ -336,7 +389,7 @@ void rule_checker::check_head(const header_text& head) {
     warn(head.name, "input-head",
          "the head names the input table " + quote(head.name) + " (line " + std::to_string(t.line) +
              "): the rows this rule adds are never written out",
-         "later rules do read them");
+         "later rules see them");
   std::vector<std::string_view> terms(head.columns.begin(), head.columns.end());
   if (std::equal(terms.begin(), terms.end(), t.columns.begin(), t.columns.end())) return;
   std::string listed;
@@ -419,8 +472,8 @@ void rule_checker::check_atom(const header_text& atom) {
            "a variable that is no column of the head matches every value");
       continue;
     }
-    if (t == nullptr || t->data == nullptr || is_variable(term)) continue;
-    value_kinds column = k < t->data->kinds.size() ? t->data->kinds[k] : value_kinds{};
+    if (t == nullptr || !t->kinds_known || is_variable(term)) continue;
+    value_kinds column = k < t->kinds.size() ? t->kinds[k] : value_kinds{};
     if (column.any() && !column.covers(kind_of(term)))
       warn(term, "quote-mismatch",
            "no value in column " + std::to_string(k + 1) + " of " + quote(name) + " is " +
@@ -521,8 +574,8 @@ void rule_checker::check_kinds(condition_item& item) {
   if (found == places_.end()) return;
   for (const auto& [a, k] : found->second) {
     const known_table* t = atom_tables_[a];
-    if (t == nullptr || t->data == nullptr || k >= t->data->kinds.size()) continue;
-    const value_kinds& column = t->data->kinds[k];
+    if (t == nullptr || !t->kinds_known || k >= t->kinds.size()) continue;
+    const value_kinds& column = t->kinds[k];
     if (!column.any()) continue;
     std::string where = "column " + std::to_string(k + 1) + " of " + quote(atoms_[a].name);
     if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
@@ -593,6 +646,37 @@ void rule_checker::check_self_copy() {
          "each rule runs once, and equal rows are kept");
     return;
   }
+}
+
+// Adds to the head's table the kinds of the values this rule can append: in
+// each head column, those of the atom columns that bind it and of the
+// constants that conditions on it can set (every item with an operator is a
+// condition, whatever else was reported about it). A rule with an atom that
+// names no table appends nothing.
+void rule_checker::add_head_kinds() {
+  if (std::find(atom_tables_.begin(), atom_tables_.end(), nullptr) != atom_tables_.end()) return;
+  std::unordered_map<std::string, value_kinds> set_by_conditions;
+  for (std::string_view item : split_body(body_)) {
+    condition c;
+    if (!is_atom(item) && split_condition(item, c)) set_by_conditions[c.left].add(kind_of(c.right));
+  }
+  std::vector<value_kinds> added(head_columns_.size());
+  bool known = !hidden_atom_;
+  for (std::size_t l = 0; l < head_columns_.size(); ++l) {
+    const std::string& column = head_columns_[l];
+    if (auto found = places_.find(column); found != places_.end() && is_variable(column)) {
+      for (const auto& [a, k] : found->second) {
+        known &= atom_tables_[a]->kinds_known;
+        if (k < atom_tables_[a]->kinds.size()) added[l].add(atom_tables_[a]->kinds[k]);
+      }
+    }
+    if (auto found = set_by_conditions.find(column); found != set_by_conditions.end())
+      added[l].add(found->second);
+  }
+  known_table& head = index_[head_name_];
+  head.kinds_known &= known;
+  if (head.kinds.size() < added.size()) head.kinds.resize(added.size());
+  for (std::size_t l = 0; l < added.size(); ++l) head.kinds[l].add(added[l]);
 }
 
 // Reports a constant among a new head's terms: it names a column that no atom

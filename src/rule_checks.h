@@ -28,6 +28,10 @@ struct value_kinds {
   bool covers(const value_kinds& other) const {
     return (quoted || !other.quoted) && (number || !other.number) && (bare || !other.bare);
   }
+  // True when this set and `other` have a kind in common.
+  bool shares(const value_kinds& other) const {
+    return (quoted && other.quoted) || (number && other.number) || (bare && other.bare);
+  }
   // Adds the kinds of `other`.
   void add(const value_kinds& other) {
     quoted |= other.quoted;
@@ -49,7 +53,8 @@ struct table_summary {
 };
 
 // Checks every rule line against the input tables, resolving relation names
-// as the rule phase does. REQUIRES: rules[i] is the text of line i + 1.
+// as the rule phase does and following the kinds of value that each rule can
+// append to a table. REQUIRES: rules[i] is the text of line i + 1.
 void check_rules(std::span<const std::string> rules, std::span<const table_summary> tables,
                  diagnostics& out);
 

@@ -39,7 +39,8 @@ std::string findings(std::string_view input, bool evaluate = false) {
     checker.finish();
   }
   std::string s;
-  for (const diagnostic& d : found.sorted()) {
+  found.sort();
+  for (const diagnostic& d : found.all()) {
     if (!s.empty()) s += ' ';
     s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
   }
@@ -84,6 +85,7 @@ const check_case kRuleLinesThatAreNoRules[] = {
     {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
     {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
     {"p(X)<\n", "1:5 arrow"},
+    {"p(X)<-\n", "1:7 empty-body"},
     {"p<-q(X)\n\nq(A)\n1\n", "1:1 malformed-header"},
 };
 
@@ -144,8 +146,18 @@ const check_case kConditions[] = {
     {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
     {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
     {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
-    {"q(X)<-X='a'\np(X)<-q(X),X>5\n\nq(A)\n'7'\n",
-     "1:1 input-head 1:3 head-columns 1:7 unknown-variable"},
+    // The kinds of a table's values as each rule finds them: those of the
+    // input's rows and of what earlier rules can append.
+    {"q(A)<-A=5\np(X)<-q(X),X=5\n\nq(A)\n'7'\n", "1:1 input-head"},
+    {"p(X)<-q(X),X=5\nq(A)<-A=5\n\nq(A)\n'7'\n", "1:12 quote-mismatch 2:1 input-head"},
+    {"d(X)<-q(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "2:12 quote-mismatch"},
+    {"d(X)<-q(X)\nd(X)<-X=5\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", ""},
+    {"d(X)<-q(X),r(X)\np(X)<-d(X),X=5\n\nq(A)\n'7'\n", "1:12 unknown-relation"},
+    // Joins of columns whose values are never equal.
+    {"p(I,N)<-id(I),name(I,N)\n\nid(i)\n7\n\nname(i,n)\n'7','x'\n", "1:20 join-kind"},
+    {"p(I,N)<-id(I),name(I,N)\n\nid(i)\n7\n'7'\n\nname(i,n)\n'7','x'\n", ""},
+    {"p(I)<-id(I,I)\n\nid(i,j)\n7,'7'\n", "1:12 join-kind"},
+    {"p(I)<-id(I),name(I,N)\n\nid(i)\n\nname(i,n)\n'7','x'\n", ""},
 };
 
 // Rows of the table q(A,B), which the rule on the first line reads.
