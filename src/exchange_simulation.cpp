@@ -83,7 +83,9 @@
 //    spinning, while the group ahead is less than two blocks on. A pass does
 //    most of its exchanges just after its start, where the champion is still
 //    large, and that part of each pass waits for the pass before: blocks are
-//    kept small (128 positions) so that this window stays short. Pinned by
+//    kept small (128 positions) so that this window stays short. Waiting for
+//    one block instead (with a search that reads only its own block's
+//    chunks) measured slower (bench/README.md). Pinned by
 //    PropertyTest.ParallelExchangesMatchLiteralExchanges and its
 //    ThreadSanitizer run.
 //
