@@ -18,6 +18,7 @@
 #include "import_table.h"
 #include "option_parser.h"
 #include "output_buffer.h"
+#include "program_messages.h"
 #include "run_files.h"
 #include "standard_streams.h"
 
@@ -80,23 +81,8 @@ void usage() {
 // The standard streams that were closed when relcalc-import started.
 relcalc::standard_streams closed;
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-               kProgram);
-  return 2;
-}
-
-int fail(const std::string& where, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, where.c_str(), reason.c_str());
-  return 1;
-}
-
-// Exit status of a run that printed to standard output: 1 if that failed.
-int printed() {
-  if (closed.output_closed) return fail("standard output", std::strerror(EBADF));
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  return fail("standard output", std::strerror(errno != 0 ? errno : EIO));
-}
+// What relcalc-import prints when something is wrong.
+const relcalc::program_messages messages(kProgram);
 
 // Splits a COLS list at its commas into `into`; false if an item is empty.
 bool add_columns(const std::string& list, std::vector<std::string>& into) {
@@ -131,7 +117,7 @@ int parse_command_line(int argc, char** argv, command& cmd) {
         break;
       case kDelimiter:
         if (arg.size() != 1 || arg[0] == '"' || arg[0] == '\n' || arg[0] == '\r')
-          return usage_error(
+          return messages.usage_error(
               "--delimiter takes one character other than '\"' and line ends, not '" + arg + "'");
         cmd.format = relcalc::csv_format{arg[0], true};
         break;
@@ -141,30 +127,31 @@ int parse_command_line(int argc, char** argv, command& cmd) {
         break;
       case kName:
         if (!relcalc::is_table_name(arg))
-          return usage_error("invalid table name '" + arg +
-                             "': a name is a lower-case letter followed by lower-case letters, "
-                             "digits and '_'");
+          return messages.usage_error(
+              "invalid table name '" + arg +
+              "': a name is a lower-case letter followed by lower-case letters, "
+              "digits and '_'");
         cmd.request.name = arg;
         name_given = true;
         break;
       case kText:
       case kNumber:
         if (!add_columns(arg, id == kText ? cmd.request.text_columns : cmd.request.number_columns))
-          return usage_error(std::string("--") + kOptions[id].long_name + ": empty column in '" +
-                             arg + "'");
+          return messages.usage_error(std::string("--") + kOptions[id].long_name +
+                                      ": empty column in '" + arg + "'");
         break;
       case kHelp:
         usage();
-        return printed();
+        return messages.printed(closed);
       case kVersion:
         std::printf("relcalc-import %s\n\nWritten by the relcalc developers.\n", RELCALC_VERSION);
-        return printed();
+        return messages.printed(closed);
       default:
-        return usage_error(options.error());
+        return messages.usage_error(options.error());
     }
   }
   const std::vector<std::string>& operands = options.operands();
-  if (operands.size() > 1) return usage_error("extra operand '" + operands[1] + "'");
+  if (operands.size() > 1) return messages.usage_error("extra operand '" + operands[1] + "'");
   if (!operands.empty()) cmd.path = operands[0];
   if (!name_given) cmd.request.name = relcalc::table_name_for_path(cmd.path);
   return -1;
@@ -172,17 +159,19 @@ int parse_command_line(int argc, char** argv, command& cmd) {
 
 // Converts the input; returns the exit status.
 int convert(const command& cmd) {
-  const std::string shown = cmd.path == "-" ? "standard input" : cmd.path;
+  const std::string shown = relcalc::shown_input(cmd.path);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written block.
-  if (cmd.path == "-" && closed.input_closed) return fail(shown, std::strerror(EBADF));
-  if (closed.output_closed) return fail("standard output", std::strerror(EBADF));
+  if (cmd.path == "-" && closed.input_closed) return messages.fail(shown, std::strerror(EBADF));
+  if (closed.output_closed) return messages.fail(relcalc::shown_output("-"), std::strerror(EBADF));
   int in_fd = relcalc::open_input(cmd.path);
-  if (in_fd < 0) return fail(shown, std::strerror(errno));
-  if (relcalc::is_same_file(in_fd, "-")) return fail(shown, "is the same file as standard output");
+  if (in_fd < 0) return messages.fail(shown, std::strerror(errno));
+  if (relcalc::is_same_file(in_fd, "-"))
+    return messages.fail(shown, "is the same file as standard output");
   relcalc::import_source source;
   if (int err = source.take(in_fd); err != 0)
-    return fail(source.copy_failed() ? "temporary copy of " + shown : shown, std::strerror(err));
+    return messages.fail(source.copy_failed() ? "temporary copy of " + shown : shown,
+                         std::strerror(err));
 
   relcalc::table_plan plan;
   relcalc::import_error error;
@@ -195,17 +184,18 @@ int convert(const command& cmd) {
       }
       std::string where = shown;
       if (error.line != 0) where.append(":").append(std::to_string(error.line));
-      return fail(where, error.message);
+      return messages.fail(where, error.message);
     }
   }
-  if (int err = source.rewind(); err != 0) return fail(shown, std::strerror(err));
+  if (int err = source.rewind(); err != 0) return messages.fail(shown, std::strerror(err));
   relcalc::csv_reader in(source.fd(), cmd.format);
   relcalc::output_buffer out(STDOUT_FILENO);
   bool same = relcalc::write_table_block(in, plan, out);
   out.flush();
-  if (in.read_error() != 0) return fail(shown, std::strerror(in.read_error()));
-  if (!same) return fail(shown, "changed while it was read");
-  if (out.error() != 0) return fail("standard output", std::strerror(out.error()));
+  if (in.read_error() != 0) return messages.fail(shown, std::strerror(in.read_error()));
+  if (!same) return messages.fail(shown, "changed while it was read");
+  if (out.error() != 0)
+    return messages.fail(relcalc::shown_output("-"), std::strerror(out.error()));
   for (std::size_t k = 0; k < relcalc::kChangeKinds; ++k) {
     const relcalc::change_tally& tally = plan.changes[k];
     if (tally.total == 0) continue;
@@ -219,12 +209,13 @@ int convert(const command& cmd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!relcalc::reopen_closed_streams(closed)) return fail("/dev/null", std::strerror(errno));
+  if (!relcalc::reopen_closed_streams(closed))
+    return messages.fail("/dev/null", std::strerror(errno));
   command cmd;
   if (int status = parse_command_line(argc, argv, cmd); status >= 0) return status;
   try {
     return convert(cmd);
   } catch (const std::bad_alloc&) {
-    return fail(cmd.path == "-" ? "standard input" : cmd.path, std::strerror(ENOMEM));
+    return messages.fail(relcalc::shown_input(cmd.path), std::strerror(ENOMEM));
   }
 }

@@ -20,6 +20,7 @@
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
+#include "program_messages.h"
 #include "progress_reporter.h"
 #include "run.h"
 #include "run_files.h"
@@ -95,32 +96,8 @@ void version() {
 // The standard streams that were closed when relcalc started.
 relcalc::standard_streams closed;
 
-// How messages name standard input and standard output.
-constexpr const char* kStandardInput = "standard input";
-constexpr const char* kStandardOutput = "standard output";
-
-// The input or output path as messages show it: "-" by the stream's name.
-std::string shown_input(const std::string& path) { return path == "-" ? kStandardInput : path; }
-std::string shown_output(const std::string& path) { return path == "-" ? kStandardOutput : path; }
-
-int fail(const std::string& path, const char* reason) {
-  std::fprintf(stderr, "relcalc: %s: %s\n", path.c_str(), reason);
-  return 1;
-}
-
-// Reports a wrong command line; returns the exit status 2.
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "relcalc: %s\nTry 'relcalc --help' for more information.\n",
-               message.c_str());
-  return 2;
-}
-
-// Exit status of a run that printed to standard output: 1 if that failed.
-int printed() {
-  if (closed.output_closed) return fail(kStandardOutput, std::strerror(EBADF));
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
-}
+// What relcalc prints when something is wrong.
+const relcalc::program_messages messages("relcalc");
 
 // The threads of --parallel: at most this many, however many are asked for.
 constexpr unsigned kMaxThreads = 256;
@@ -148,19 +125,20 @@ void print_findings(relcalc::diagnostics& found, const std::string& input_name) 
 // Checks the input at `input_path` without evaluating it and prints the
 // findings; exit status 1 when there is any.
 int check_file(const std::string& input_path) {
-  const std::string input_name = shown_input(input_path);
-  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
+  const std::string input_name = relcalc::shown_input(input_path);
+  if (input_path == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
   int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
   relcalc::line_reader in(in_fd);
   relcalc::diagnostics found;
   try {
     relcalc::input_checker checker(found);
     for (std::string_view line; in.next(line);) checker.add_line(line);
-    if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
+    if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
     checker.finish();
   } catch (const std::bad_alloc&) {
-    return fail(input_name, std::strerror(ENOMEM));
+    return messages.fail(input_name, std::strerror(ENOMEM));
   }
   print_findings(found, input_name);
   return found.empty() ? 0 : 1;
@@ -171,20 +149,22 @@ int check_file(const std::string& input_path) {
 // `progress` says; with `warn`, prints the findings about the input as well.
 int run_files(const std::string& input_path, const std::string& output_path, bool warn,
               unsigned threads, relcalc::progress_reporter::mode progress) {
-  const std::string input_name = shown_input(input_path);
-  const std::string output_name = shown_output(output_path);
+  const std::string input_name = relcalc::shown_input(input_path);
+  const std::string output_name = relcalc::shown_output(output_path);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written output.
-  if (input_path == "-" && closed.input_closed) return fail(input_name, std::strerror(EBADF));
-  if (output_path == "-" && closed.output_closed) return fail(output_name, std::strerror(EBADF));
+  if (input_path == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  if (output_path == "-" && closed.output_closed)
+    return messages.fail(output_name, std::strerror(EBADF));
 
   int in_fd = relcalc::open_input(input_path);
-  if (in_fd < 0) return fail(input_name, std::strerror(errno));
+  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
   if (relcalc::is_same_file(in_fd, output_path))
-    return fail(output_name, "is the same file as the input");
+    return messages.fail(output_name, "is the same file as the input");
 
   relcalc::output_file output;
-  if (!output.open(output_path)) return fail(output_name, std::strerror(errno));
+  if (!output.open(output_path)) return messages.fail(output_name, std::strerror(errno));
 
   relcalc::line_reader in(in_fd);
   relcalc::output_buffer out(output.fd());
@@ -196,23 +176,23 @@ int run_files(const std::string& input_path, const std::string& output_path, boo
     relcalc::progress_reporter reporter(progress, STDERR_FILENO);
     relcalc::run(in, out, warn ? &reports : nullptr, threads);
   } catch (const std::bad_alloc&) {
-    return fail(input_name, std::strerror(ENOMEM));
+    return messages.fail(input_name, std::strerror(ENOMEM));
   }
-  if (in.error() != 0) return fail(input_name, std::strerror(in.error()));
-  if (out.error() != 0) return fail(output_name, std::strerror(out.error()));
+  if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
+  if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
   if (!output.commit()) {
     std::string reason = std::strerror(errno);
     if (!output.kept_path().empty())
       reason += "; " + output_name + " may be incomplete, the complete output is in " +
                 output.kept_path();
-    return fail(output_name, reason.c_str());
+    return messages.fail(output_name, reason.c_str());
   }
   if (!warn) return 0;
   try {
     checker.finish();
     relcalc::check_evaluation(checker.rules(), reports, found);
   } catch (const std::bad_alloc&) {
-    return fail(input_name, std::strerror(ENOMEM));
+    return messages.fail(input_name, std::strerror(ENOMEM));
   }
   print_findings(found, input_name);
   return 0;
@@ -221,7 +201,8 @@ int run_files(const std::string& input_path, const std::string& output_path, boo
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!relcalc::reopen_closed_streams(closed)) return fail("/dev/null", std::strerror(errno));
+  if (!relcalc::reopen_closed_streams(closed))
+    return messages.fail("/dev/null", std::strerror(errno));
   relcalc::option_parser options(kOptions, argc, argv);
   // The operands that the run's mode takes; an option that changes the mode
   // sets them too.
@@ -241,7 +222,7 @@ int main(int argc, char** argv) {
         break;
       case kParallel:
         if (!read_threads(options.argument(), threads))
-          return usage_error("invalid number of threads: '" + options.argument() + "'");
+          return messages.usage_error("invalid number of threads: '" + options.argument() + "'");
         break;
       case kProgress:
         progress = relcalc::progress_reporter::mode::always;
@@ -251,23 +232,24 @@ int main(int argc, char** argv) {
         break;
       case kHelp:
         usage();
-        return printed();
+        return messages.printed(closed);
       case kVersion:
         version();
-        return printed();
+        return messages.printed(closed);
       case relcalc::option_parser::kError:
       default:
-        return usage_error(options.error());
+        return messages.usage_error(options.error());
     }
   }
-  if (check && warn) return usage_error("options '--check' and '--warn' cannot be combined");
+  if (check && warn)
+    return messages.usage_error("options '--check' and '--warn' cannot be combined");
   const std::vector<std::string>& operands = options.operands();
-  if (operands.empty()) return usage_error("missing operand");
+  if (operands.empty()) return messages.usage_error("missing operand");
   if (operands.size() < wanted.size())
-    return usage_error(std::string("missing ") + wanted[operands.size()] + " operand after '" +
-                       operands.back() + "'");
+    return messages.usage_error(std::string("missing ") + wanted[operands.size()] +
+                                " operand after '" + operands.back() + "'");
   if (operands.size() > wanted.size())
-    return usage_error("extra operand '" + operands[wanted.size()] + "'");
+    return messages.usage_error("extra operand '" + operands[wanted.size()] + "'");
   if (check) return check_file(operands[0]);
   if (threads == 0) threads = std::min(relcalc::usable_cpus(), kMaxDefaultThreads);
   return run_files(operands[0], operands[1], warn, threads, progress);

@@ -1,0 +1,42 @@
+// How relcalc's programs tell their users what went wrong, on standard
+// error: a file that fails as "PROGRAM: PATH: reason", a wrong command line
+// followed by the Try line, and "-" by the name of the standard stream it
+// stands for. This file's external interface is program_messages,
+// shown_input and shown_output.
+#ifndef RELCALC_PROGRAM_MESSAGES_H_
+#define RELCALC_PROGRAM_MESSAGES_H_
+
+#include <string>
+#include <string_view>
+
+#include "standard_streams.h"
+
+namespace relcalc {
+
+// The messages of one program. Invariant: `program` is the name every
+// message begins with, and outlives this value.
+class program_messages {
+ public:
+  explicit program_messages(const char* program) : program_(program) {}
+
+  // Prints "PROGRAM: WHERE: REASON"; returns the exit status 1.
+  int fail(std::string_view where, std::string_view reason) const;
+  // Prints "PROGRAM: MESSAGE" and the Try line; returns the exit status 2.
+  int usage_error(std::string_view message) const;
+  // The exit status after printing to standard output: 0, or 1 with a
+  // message when standard output was closed at start-up (`closed`) or the
+  // printing failed.
+  int printed(const standard_streams& closed) const;
+
+ private:
+  const char* program_;
+};
+
+// A path as messages show an input: "-" as "standard input".
+std::string shown_input(const std::string& path);
+// A path as messages show an output: "-" as "standard output".
+std::string shown_output(const std::string& path);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_PROGRAM_MESSAGES_H_
