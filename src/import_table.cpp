@@ -72,24 +72,24 @@ void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
   t.total += count;
 }
 
-// Marks the columns that `specs` name as `force`: a position from 1, else a
+// Marks the columns that `names` name as `force`: a position from 1, else a
 // name as the header line writes it or as the input's first record has it.
-bool force_columns(const std::vector<std::string>& specs, forced force, const char* option,
+bool force_columns(const std::vector<std::string>& names, forced force, const char* option,
                    const table& header, const std::vector<std::string>& fields,
                    std::vector<column_survey>& columns, import_error& error) {
-  for (const std::string& spec : specs) {
+  for (const std::string& name : names) {
     std::vector<std::size_t> hits;
-    std::size_t position = is_digits(spec) && spec.size() <= 9 ? std::stoul(spec) : 0;
+    std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
     if (position >= 1 && position <= columns.size()) {
       hits.push_back(position - 1);
     } else {
       for (std::size_t c = 0; c < columns.size(); ++c)
-        if (header.columns[c].name == spec || (c < fields.size() && fields[c] == spec))
+        if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
           hits.push_back(c);
     }
     if (hits.empty()) {
       error.command_line = true;
-      error.message = std::string(option) + ": no column '" + spec + "' (the table has " +
+      error.message = std::string(option) + ": no column '" + name + "' (the table has " +
                       std::to_string(columns.size()) + ")";
       return false;
     }

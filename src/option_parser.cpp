@@ -56,14 +56,14 @@ int option_parser::read_long(const std::string& word) {
     for (int i : prefixed) message += std::string(" '--") + options_[i].long_name + "'";
     return fail(message);
   }
-  const option_spec& spec = options_[found];
-  const std::string full = std::string("--") + spec.long_name;
+  const option_spec& chosen = options_[found];
+  const std::string full = std::string("--") + chosen.long_name;
   if (equals != std::string::npos) {
-    if (spec.argument == argument_kind::none)
+    if (chosen.argument == argument_kind::none)
       return fail("option '" + full + "' doesn't allow an argument");
     has_argument_ = true;
     argument_ = word.substr(equals + 1);
-  } else if (spec.argument == argument_kind::required) {
+  } else if (chosen.argument == argument_kind::required) {
     if (next_ >= argc_) return fail("option '" + full + "' requires an argument");
     has_argument_ = true;
     argument_ = argv_[next_++];
@@ -74,18 +74,18 @@ int option_parser::read_long(const std::string& word) {
 int option_parser::read_short() {
   char c = cluster_[0];
   cluster_.erase(0, 1);
-  auto spec = std::find_if(options_.begin(), options_.end(),
-                           [c](const option_spec& o) { return o.short_name == c; });
-  if (spec == options_.end()) return fail(std::string("invalid option -- '") + c + "'");
-  if (spec->argument != argument_kind::none && !cluster_.empty()) {
+  auto chosen = std::find_if(options_.begin(), options_.end(),
+                             [c](const option_spec& o) { return o.short_name == c; });
+  if (chosen == options_.end()) return fail(std::string("invalid option -- '") + c + "'");
+  if (chosen->argument != argument_kind::none && !cluster_.empty()) {
     has_argument_ = true;
     argument_ = std::exchange(cluster_, "");
-  } else if (spec->argument == argument_kind::required) {
+  } else if (chosen->argument == argument_kind::required) {
     if (next_ >= argc_) return fail(std::string("option requires an argument -- '") + c + "'");
     has_argument_ = true;
     argument_ = argv_[next_++];
   }
-  return static_cast<int>(spec - options_.begin());
+  return static_cast<int>(chosen - options_.begin());
 }
 
 int option_parser::fail(std::string message) {
