@@ -1,12 +1,9 @@
-// Reading a header line, and writing a table and the derived tables in
-// their text form. This file's external interface is get_table_header,
-// write_table and write_results (table_text.h).
+// Reading a header line, and writing a table in its text form. This file's
+// external interface is split_header, get_table_header and write_table
+// (table_text.h).
 #include "table_text.h"
 
 #include <cassert>
-
-#include "ordering.h"
-#include "run_progress.h"
 
 namespace relcalc {
 
@@ -56,17 +53,6 @@ void write_table(const table& t, std::span<const std::size_t> order, output_buff
       out.write(row[k]);
     }
     out.put('\n');
-  }
-}
-
-void write_results(table_store& store, output_buffer& out, unsigned threads) {
-  for (table& t : store) {
-    if (t.is_base) continue;
-    t.rows.shrink_to_fit();
-    current_progress().begin_table(t.name, t.rows.size());
-    const unsigned used = ordering_threads(t.rows.size(), threads);
-    write_table(t, exchange_order(t.rows, default_search_kernel(), used), out);
-    t.rows.release();
   }
 }
 

@@ -1,6 +1,6 @@
-// The text form of a table: the header-line reader, and the writer of one
-// table and of every derived table after the echo. This file's external
-// interface is get_table_header, write_table and write_results.
+// The text form of a table: the header-line reader and the writer of one
+// table. This file's external interface is header_text, split_header,
+// get_table_header and write_table.
 #ifndef RELCALC_TABLE_TEXT_H_
 #define RELCALC_TABLE_TEXT_H_
 
@@ -35,11 +35,6 @@ table get_table_header(std::string_view line);
 // Writes `t` as an empty line, its header line and one line per row, the
 // rows in the order `order` gives, which holds every row number once.
 void write_table(const table& t, std::span<const std::size_t> order, output_buffer& out);
-
-// Orders and writes every derived table of `store`, in store order, and gives
-// back each one's rows once it is written. Large tables are ordered on up to
-// `threads` threads. REQUIRES: threads >= 1.
-void write_results(table_store& store, output_buffer& out, unsigned threads = 1);
 
 }  // namespace relcalc
 

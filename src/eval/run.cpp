@@ -9,9 +9,9 @@
 #include "evaluation.h"
 #include "index_cache.h"
 #include "input.h"
+#include "results.h"
 #include "rule_syntax.h"
 #include "run_progress.h"
-#include "table_text.h"
 
 namespace relcalc {
 

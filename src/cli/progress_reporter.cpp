@@ -6,10 +6,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <system_error>
+
+#include "files.h"
 
 namespace relcalc {
 
@@ -42,15 +43,7 @@ std::size_t terminal_width(int fd) {
 
 // Writes all of `text` to `fd`; a failure is dropped, as a progress line is
 // no part of the run's result.
-void write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
+void put_text(int fd, const std::string& text) { (void)write_all(fd, text.data(), text.size()); }
 
 }  // namespace
 
@@ -107,7 +100,7 @@ void progress_reporter::stop() {
   }
   wake_.notify_all();
   thread_.join();
-  if (drawn_) write_all(fd_, "\r\x1b[K");
+  if (drawn_) put_text(fd_, "\r\x1b[K");
   drawn_ = false;
 }
 
@@ -159,13 +152,13 @@ void progress_reporter::show(const std::string& line) {
   std::string text;
   if (!redraw_) {
     text.append(line).append("\n");
-    write_all(fd_, text);
+    put_text(fd_, text);
     return;
   }
   // The line is cut to the terminal's width, so that it never wraps.
   const std::size_t width = terminal_width(fd_);
   text.append("\r").append(line, 0, width > 1 ? width - 1 : 0).append("\x1b[K");
-  write_all(fd_, text);
+  put_text(fd_, text);
   drawn_ = true;
 }
 

@@ -1,19 +1,11 @@
-// The run's files: the input opened for reading and the output written so
-// that a failed run leaves an existing output file as it was. This file's
-// external interface is open_input, is_same_file and output_file.
-#ifndef RELCALC_RUN_FILES_H_
-#define RELCALC_RUN_FILES_H_
+// The output of a run, written so that a failed run leaves an existing
+// output file as it was. This file's external interface is just output_file.
+#ifndef RELCALC_OUTPUT_FILE_H_
+#define RELCALC_OUTPUT_FILE_H_
 
 #include <string>
 
 namespace relcalc {
-
-// Opens `path` for reading ("-" is standard input). Returns the descriptor,
-// or -1 with errno set; a directory fails with EISDIR.
-int open_input(const std::string& path);
-
-// True when `path` names the same file as the open descriptor `fd`.
-bool is_same_file(int fd, const std::string& path);
 
 // The output of a run, written so that a failed or interrupted run leaves an
 // existing output as it was, and flushed to the disk before commit reports
@@ -65,4 +57,4 @@ class output_file {
 
 }  // namespace relcalc
 
-#endif  // RELCALC_RUN_FILES_H_
+#endif  // RELCALC_OUTPUT_FILE_H_

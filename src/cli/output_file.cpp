@@ -1,8 +1,7 @@
-// Opening the input, telling whether two paths name one file, and writing
-// the output in a temporary file until the run succeeds, then flushing it to
-// the disk and putting it in place. This file's external interface is
-// open_input, is_same_file and output_file (run_files.h).
-#include "run_files.h"
+// Writing the output in a temporary file until the run succeeds, then
+// flushing it to the disk and putting it in place. This file's external
+// interface is just output_file (output_file.h).
+#include "output_file.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -15,6 +14,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <vector>
+
+#include "files.h"
 
 namespace relcalc {
 
@@ -84,39 +85,7 @@ std::string temp_pattern(const std::string& target) {
 
 // The mkostemp pattern of a file in $TMPDIR (or /tmp) for `target`.
 std::string tmpdir_pattern(const std::string& target) {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = dir != nullptr && dir[0] != '\0' ? dir : "/tmp";
-  return pattern + "/relcalc-" + short_base_name(target) + ".XXXXXX";
-}
-
-// Flushes the file open on `fd` to the disk. A file that cannot be flushed,
-// such as a pipe or a terminal (EINVAL), needs nothing.
-bool sync_file(int fd) { return fsync(fd) == 0 || errno == EINVAL; }
-
-// Flushes the directory holding `path` to the disk, so that a rename in it
-// lasts. A directory that may not be opened for reading cannot be flushed.
-bool sync_directory(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno == EACCES;
-  bool ok = sync_file(fd);
-  int err = errno;
-  ::close(fd);
-  errno = err;
-  return ok;
-}
-
-// Writes all `n` bytes of `data` to `fd`; returns false with errno set.
-bool write_all(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    ssize_t written = ::write(fd, data, n);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    data += written;
-    n -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return temp_directory() + "/relcalc-" + short_base_name(target) + ".XXXXXX";
 }
 
 // Keeps the signals that end a run blocked while it lives, so that a copy
@@ -138,29 +107,6 @@ class signals_blocked {
 };
 
 }  // namespace
-
-int open_input(const std::string& path) {
-  if (path == "-") return STDIN_FILENO;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st;
-  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err == 0) return fd;
-  ::close(fd);
-  errno = err;
-  return -1;
-}
-
-bool is_same_file(int fd, const std::string& path) {
-  struct stat a, b;
-  if (fstat(fd, &a) != 0) return false;
-  if (path == "-") {
-    if (fstat(STDOUT_FILENO, &b) != 0 || !S_ISREG(b.st_mode)) return false;
-  } else if (stat(path.c_str(), &b) != 0) {
-    return false;
-  }
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 output_file::~output_file() { discard(); }
 
@@ -211,23 +157,25 @@ bool output_file::open(const std::string& path) {
 }
 
 bool output_file::make_temp(const std::string& pattern) {
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  fd_ = mkostemp(name.data(), O_CLOEXEC);
+  std::string path = pattern;
+  fd_ = make_temp_file(path);
   if (fd_ < 0) return false;
   owns_fd_ = true;
-  temp_path_ = name.data();
+  temp_path_ = std::move(path);
   pending_temp_path = temp_path_.c_str();
   return true;
 }
 
 bool output_file::commit() {
-  if (!owns_fd_) return sync_file(fd_);
+  if (!owns_fd_) {
+    errno = sync_file(fd_);
+    return errno == 0;
+  }
   const bool in_place = target_fd_ >= 0;
   const bool renamed = !temp_path_.empty() && !in_place;
   bool ok = !renamed || fchmod(fd_, mode_) == 0;
-  ok = ok && sync_file(fd_);
-  int err = errno;
+  int err = ok ? sync_file(fd_) : errno;
+  ok = err == 0;
   if (ok && in_place) {
     ok = copy_in_place();
     err = errno;
@@ -244,8 +192,8 @@ bool output_file::commit() {
       pending_temp_path = nullptr;
       temp_path_.clear();
     }
-    ok = ok && sync_directory(target_path_);
-    err = errno;
+    err = ok ? sync_directory(target_path_) : errno;
+    ok = err == 0;
   }
   discard();
   errno = err;
@@ -262,22 +210,9 @@ bool output_file::copy_in_place() {
   //    remove the temporary file, and the copy is short next to the run.
   signals_blocked blocked;
   if (lseek(fd_, 0, SEEK_SET) != 0 || ftruncate(target_fd_, 0) != 0) return false;
-  std::vector<char> block(1 << 20);
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd_, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    if (!write_all(target_fd_, block.data(), static_cast<std::size_t>(n))) {
-      ok = false;
-      break;
-    }
-  }
-  ok = ok && sync_file(target_fd_);
-  int err = errno;
+  int err = copy_all(fd_, target_fd_);
+  if (err == 0) err = sync_file(target_fd_);
+  bool ok = err == 0;
   if (::close(target_fd_) != 0 && ok) {
     ok = false;
     err = errno;

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "csv_reader.h"
+#include "files.h"
 #include "import_names.h"
 #include "import_source.h"
 #include "import_table.h"
 #include "option_parser.h"
 #include "output_buffer.h"
+#include "output_file.h"
 #include "program_messages.h"
-#include "run_files.h"
 #include "standard_streams.h"
 
 namespace {

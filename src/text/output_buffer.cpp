@@ -3,9 +3,7 @@
 // (output_buffer.h).
 #include "output_buffer.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include "files.h"
 
 namespace relcalc {
 
@@ -21,18 +19,7 @@ void output_buffer::flush() {
     pending_.clear();
     return;
   }
-  const char* p = pending_.data();
-  std::size_t left = error_ == 0 ? pending_.size() : 0;
-  while (left > 0) {
-    ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  if (error_ == 0) error_ = write_all(fd_, pending_.data(), pending_.size());
   pending_.clear();
 }
 

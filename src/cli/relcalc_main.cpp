@@ -16,14 +16,15 @@
 #include "cpu_count.h"
 #include "diagnostics.h"
 #include "evaluation_checks.h"
+#include "files.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "option_parser.h"
 #include "output_buffer.h"
+#include "output_file.h"
 #include "program_messages.h"
 #include "progress_reporter.h"
 #include "run.h"
-#include "run_files.h"
 #include "standard_streams.h"
 
 namespace {
