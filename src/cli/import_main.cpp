@@ -15,12 +15,12 @@
 #include "csv_reader.h"
 #include "files.h"
 #include "import_names.h"
-#include "import_source.h"
 #include "import_table.h"
 #include "option_parser.h"
 #include "output_buffer.h"
 #include "output_file.h"
 #include "program_messages.h"
+#include "rereadable_input.h"
 #include "standard_streams.h"
 
 namespace {
@@ -169,7 +169,7 @@ int convert(const command& cmd) {
   if (in_fd < 0) return messages.fail(shown, std::strerror(errno));
   if (relcalc::is_same_file(in_fd, "-"))
     return messages.fail(shown, "is the same file as standard output");
-  relcalc::import_source source;
+  relcalc::rereadable_input source;
   if (int err = source.take(in_fd); err != 0)
     return messages.fail(source.copy_failed() ? "temporary copy of " + shown : shown,
                          std::strerror(err));
