@@ -28,15 +28,15 @@ enum option_id {
 };
 constexpr option_spec kOptions[] = {
     {"table", '\0', argument_kind::required, "NAME",
-     "take out the table NAME (repeatable; default: every\ntable that a rule head names)"},
+     "take out the table NAME (repeatable; default:\nevery table that a rule head names)"},
     {"all", '\0', argument_kind::none, nullptr, "take out every table, input tables too"},
     {"csv", '\0', argument_kind::none, nullptr, "write CSV, RFC 4180 (the default)"},
     {"tsv", '\0', argument_kind::none, nullptr,
      "write tab-separated values; a tab or line break in\na value is an error"},
     {"json", '\0', argument_kind::none, nullptr,
-     "write one JSON document of tables, columns and rows"},
+     "write one JSON document of tables, their columns\nand rows"},
     {"jsonl", '\0', argument_kind::none, nullptr,
-     "write JSON lines, one object per row keyed by column"},
+     "write JSON lines, one object per row, keyed by\ncolumn name"},
     {"crlf", '\0', argument_kind::none, nullptr, "end CSV and TSV lines with CR LF, not LF"},
     {"restore-apostrophes", '\0', argument_kind::none, nullptr,
      "write \xE2\x80\x99 in values as ', undoing relcalc-import's\nreplacement"},
@@ -89,7 +89,9 @@ export_command& decided(export_command& cmd, command_kind kind, std::string text
   return cmd;
 }
 
-std::string quoted_option(option_id id) { return std::string("'--") + kOptions[id].long_name + "'"; }
+std::string quoted_option(option_id id) {
+  return std::string("'--") + kOptions[id].long_name + "'";
+}
 
 // The combinations of options that cannot be: "" or what is wrong.
 std::string conflict(const std::vector<option_id>& formats, bool table, bool all, bool crlf,
@@ -128,11 +130,10 @@ export_command parse_export_command(int argc, const char* const* argv) {
       case kJson:
       case kJsonl:
         formats.push_back(static_cast<option_id>(id));
-        cmd.style.format = id == kCsv   ? export_format::csv
-                           : id == kTsv ? export_format::tsv
-                           : id == kJson
-                               ? export_format::json
-                               : export_format::jsonl;
+        cmd.style.format = id == kCsv    ? export_format::csv
+                           : id == kTsv  ? export_format::tsv
+                           : id == kJson ? export_format::json
+                                         : export_format::jsonl;
         break;
       case kCrlf:
         cmd.style.crlf = true;
@@ -141,7 +142,8 @@ export_command parse_export_command(int argc, const char* const* argv) {
         cmd.style.restore_apostrophes = true;
         break;
       case kOutputDir:
-        if (arg.empty()) return decided(cmd, command_kind::usage_error, "empty directory for '--output-dir'");
+        if (arg.empty())
+          return decided(cmd, command_kind::usage_error, "empty directory for '--output-dir'");
         cmd.output_dir = arg;
         break;
       case kForce:

@@ -60,7 +60,8 @@ int survey_input(const export_command& cmd, const program_messages& messages,
   input.shown = shown_input(cmd.path);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written output.
-  if (cmd.path == "-" && closed.input_closed) return messages.fail(input.shown, std::strerror(EBADF));
+  if (cmd.path == "-" && closed.input_closed)
+    return messages.fail(input.shown, std::strerror(EBADF));
   if (cmd.output_dir.empty() && closed.output_closed)
     return messages.fail(shown_output("-"), std::strerror(EBADF));
   input.fd = open_input(cmd.path);
@@ -106,8 +107,7 @@ int write_standard_output(const export_command& cmd, const program_messages& mes
                         out.flush();
                         return out.error() == 0;
                       }};
-  export_outcome outcome =
-      export_tables(in, input.survey, input.choice.blocks, cmd.style, output);
+  export_outcome outcome = export_tables(in, input.survey, input.choice.blocks, cmd.style, output);
   out.flush();
   if (out.error() == EPIPE) return end_for_closed_reader();
   if (out.error() != 0) return messages.fail(shown_output("-"), std::strerror(out.error()));
@@ -120,7 +120,8 @@ int write_standard_output(const export_command& cmd, const program_messages& mes
 int plan_files(const export_command& cmd, const program_messages& messages,
                const surveyed_input& input, std::vector<std::string>& paths) {
   struct stat st;
-  if (stat(cmd.output_dir.c_str(), &st) != 0) return messages.fail(cmd.output_dir, std::strerror(errno));
+  if (stat(cmd.output_dir.c_str(), &st) != 0)
+    return messages.fail(cmd.output_dir, std::strerror(errno));
   if (!S_ISDIR(st.st_mode)) return messages.fail(cmd.output_dir, std::strerror(ENOTDIR));
   std::vector<std::string_view> names;
   for (std::size_t b : input.choice.blocks) names.emplace_back(input.survey.blocks[b].name);
@@ -161,39 +162,39 @@ int write_files(const export_command& cmd, const program_messages& messages,
   std::unique_ptr<output_file> file;
   std::unique_ptr<output_buffer> out;
   int status = 0;
-  table_output output{
-      false,
-      [&]([[maybe_unused]] std::size_t b) -> output_buffer* {
-        assert(b == input.choice.blocks[k]);
-        file = std::make_unique<output_file>();
-        if (is_same_file(input.fd, paths[k])) {
-          status = messages.fail(paths[k], "is the same file as the input");
-          return nullptr;
-        }
-        if (!file->open(paths[k])) {
-          status = messages.fail(paths[k], std::strerror(errno));
-          return nullptr;
-        }
-        out = std::make_unique<output_buffer>(file->fd());
-        return out.get();
-      },
-      [&](std::size_t) {
-        const std::string& path = paths[k++];
-        out->flush();
-        if (out->error() != 0) {
-          status = messages.fail(path, std::strerror(out->error()));
-          return false;
-        }
-        if (!file->commit()) {
-          std::string reason = std::strerror(errno);
-          if (!file->kept_path().empty())
-            reason += "; " + path + " may be incomplete, the complete output is in " +
-                      file->kept_path();
-          status = messages.fail(path, reason);
-          return false;
-        }
-        return true;
-      }};
+  table_output output{false,
+                      [&]([[maybe_unused]] std::size_t b) -> output_buffer* {
+                        assert(b == input.choice.blocks[k]);
+                        file = std::make_unique<output_file>();
+                        if (is_same_file(input.fd, paths[k])) {
+                          status = messages.fail(paths[k], "is the same file as the input");
+                          return nullptr;
+                        }
+                        if (!file->open(paths[k])) {
+                          status = messages.fail(paths[k], std::strerror(errno));
+                          return nullptr;
+                        }
+                        out = std::make_unique<output_buffer>(file->fd());
+                        return out.get();
+                      },
+                      [&](std::size_t) {
+                        const std::string& path = paths[k++];
+                        out->flush();
+                        if (out->error() != 0) {
+                          status = messages.fail(path, std::strerror(out->error()));
+                          return false;
+                        }
+                        if (!file->commit()) {
+                          std::string reason = std::strerror(errno);
+                          if (!file->kept_path().empty())
+                            reason += "; " + path +
+                                      " may be incomplete, the complete output is in " +
+                                      file->kept_path();
+                          status = messages.fail(path, reason);
+                          return false;
+                        }
+                        return true;
+                      }};
   export_outcome outcome = export_tables(in, input.survey, input.choice.blocks, cmd.style, output);
   if (outcome == export_outcome::stopped) return status;
   return finish(messages, input, in, outcome);

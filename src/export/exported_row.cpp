@@ -57,7 +57,8 @@ std::string describe_row_fault(const row_reading& reading, std::size_t width) {
       return "a row of " + count_of(reading.values, "value", "values") + " where the header has " +
              count_of(width, "column", "columns");
     case row_fault::unclosed_quote:
-      return "value " + std::to_string(reading.column) + " opens a quote that the line does not close";
+      return "value " + std::to_string(reading.column) +
+             " opens a quote that the line does not close";
     case row_fault::text_after_quote:
       return "value " + std::to_string(reading.column) +
              " is followed by text after its closing quote, which relcalc drops";

@@ -53,8 +53,8 @@ std::vector<table_file> name_table_files(const std::vector<std::string_view>& na
           break;
         }
       }
-      files[i].change += std::string(files[i].change.empty() ? "" : " and ") +
-                         "another table has its name";
+      files[i].change +=
+          std::string(files[i].change.empty() ? "" : " and ") + "another table has its name";
     }
     files[i].name = base + std::string(extension);
   }

@@ -84,10 +84,11 @@ void check_header(block_info& block, const export_style& style) {
     bool repeated = std::find(block.columns.begin(), block.columns.begin() + static_cast<long>(c),
                               name) != block.columns.begin() + static_cast<long>(c);
     if (name == "table" || repeated)
-      set_fault(block, block.line,
-                table + ", " + column_label(block, c) +
-                    (repeated ? ": a repeated column name" : ": the key \"table\" names the table") +
-                    ", which JSON lines cannot hold as a key (--json can)");
+      set_fault(
+          block, block.line,
+          table + ", " + column_label(block, c) +
+              (repeated ? ": a repeated column name" : ": the key \"table\" names the table") +
+              ", which JSON lines cannot hold as a key (--json can)");
   }
 }
 
@@ -134,7 +135,8 @@ text_survey survey_text(line_reader& in, const export_style& style,
     // relcalc writes one empty line before each derived table: a second one,
     // or a row that reads as no header line, after a table of one column
     // means an empty row of it ended its block.
-    if (cut_line != 0 && (!is_header || (scanner.empty_lines_skipped() > 0 && derived(survey.blocks.back()))))
+    if (cut_line != 0 &&
+        (!is_header || (scanner.empty_lines_skipped() > 0 && derived(survey.blocks.back()))))
       set_cut_fault(survey.blocks.back(), cut_line);
     if (check && !is_header)
       set_fault(block, block.line,
@@ -151,8 +153,7 @@ text_survey survey_text(line_reader& in, const export_style& style,
     survey.blocks.push_back(std::move(block));
   }
   // relcalc writes the derived tables last, and no empty line after them.
-  if (cut_line != 0 && derived(survey.blocks.back()))
-    set_cut_fault(survey.blocks.back(), cut_line);
+  if (cut_line != 0 && derived(survey.blocks.back())) set_cut_fault(survey.blocks.back(), cut_line);
   return survey;
 }
 

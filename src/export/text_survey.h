@@ -20,9 +20,9 @@ namespace relcalc {
 struct block_info {
   std::string name;
   std::vector<std::string> columns;
-  std::string header;        // the header line as read
-  std::uint64_t line = 0;    // the header line's number, from 1
-  std::uint64_t rows = 0;    // the row lines
+  std::string header;      // the header line as read
+  std::uint64_t line = 0;  // the header line's number, from 1
+  std::uint64_t rows = 0;  // the row lines
   std::uint64_t fault_line = 0;
   std::string fault;  // why the block cannot be exported, as "table 'x', row 2: ..."
 };
