@@ -25,10 +25,14 @@ TEST(ReadExportedRow, GivesBackTheValuesOfEachRowForm) {
     std::size_t width;
     const char* read;
   } cases[] = {
-      {"'ann',70", 2, "q[ann][70]"},     {"'',", 2, "q[][]"},  // the empty text, then the empty
-                                                               // value a trailing comma lost
-      {"'a,b', 'c'", 2, "q[a,b][ 'c']"}, {"1,,2", 3, "[1][][2]"}, {"x", 2, "[x][]"},
-      {"'it’s'", 1, "q[it’s]"},          {"a'b", 1, "[a'b]"},
+      {"'ann',70", 2, "q[ann][70]"},
+      {"'',", 2, "q[][]"},  // the empty text, then the empty
+                            // value a trailing comma lost
+      {"'a,b', 'c'", 2, "q[a,b][ 'c']"},
+      {"1,,2", 3, "[1][][2]"},
+      {"x", 2, "[x][]"},
+      {"'it’s'", 1, "q[it’s]"},
+      {"a'b", 1, "[a'b]"},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.line, c.width), c.read) << c.line;
 }
