@@ -10,7 +10,11 @@ namespace {
 
 constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
 
+// A field must be quoted when it holds a comma, a double quote or a line
+// break, and also when it begins with a UTF-8 byte-order mark, which a CSV
+// reader would take for the file's mark when it stands first.
 bool needs_quotes(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) return true;
   for (char c : text)
     if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
   return false;

@@ -16,8 +16,9 @@
 namespace relcalc {
 
 // Writes one document of tables to an output buffer. CSV quotes a field
-// only where it must (a comma, a double quote or a line break in it, or a
-// lone empty field, which would be an empty line); TSV writes fields as they
+// only where it must (a comma, a double quote or a line break in it, a
+// byte-order mark at its start, or a lone empty field, which would be an
+// empty line); TSV writes fields as they
 // are, so the values must hold no tab or line break. Invariant: tables_ is
 // the number of tables begun.
 class delimited_writer {
