@@ -40,8 +40,8 @@ std::string convert(std::string_view text, csv_format format, const import_reque
 
 // The request of relcalc-import's command line for the table t, with the
 // columns `text` and `number` forced to their kinds.
-import_request named(bool header = true, std::vector<std::string> text = {},
-                     std::vector<std::string> number = {}) {
+import_request named(bool header = true, const std::vector<std::string>& text = {},
+                     const std::vector<std::string>& number = {}) {
   return import_request{"t", header,
                         [text, number](const table& columns, const std::vector<std::string>& fields,
                                        std::vector<forced_kind>& kinds) {
