@@ -223,9 +223,10 @@ void check_assignments(const rule_facts& rule, const std::vector<bool>& reported
     const condition_facts& c = rule.conditions[first];
     if (c.c.op == '=' || reported[first]) continue;
     std::string name(column);
-    report.warn(c.text, "assigning-comparison",
-                "no atom binds " + name + ", so " + quote(c.text) + " does not test it: it sets " +
-                    name + " to " + c.c.right,
+    std::string message = "no atom binds ";
+    message.append(name).append(", so ").append(quote(c.text));
+    message.append(" does not test it: it sets ").append(name).append(" to ").append(c.c.right);
+    report.warn(c.text, "assigning-comparison", std::move(message),
                 tested_after ? "the conditions on " + name +
                                    " that sort below it in byte order then test that value"
                              : "");
