@@ -8,7 +8,7 @@ namespace relcalc {
 
 block_scanner::block_scanner(line_reader& in) : in_(in) {
   std::string_view line;
-  while (read(line) && line.size() >= 2) {
+  while (read(line) && layout_.next(line) == line_role::rule) {
     std::size_t arrow = line.find('<');
     if (arrow != std::string_view::npos)
       heads_.emplace_back(split_header(line.substr(0, arrow)).name);
@@ -23,22 +23,25 @@ bool block_scanner::read(std::string_view& line) {
 
 bool block_scanner::next_block() {
   for (std::string_view row; in_block_;) next_row(row);
-  std::string_view line;
-  bool more = false;
   skipped_ = 0;
-  while ((more = read(line)) && line.empty()) ++skipped_;
-  if (!more) return false;
-  header_.assign(line);
-  header_line_ = line_;
-  in_block_ = true;
-  ended_by_empty_ = false;
-  return true;
+  for (std::string_view line; read(line);) {
+    if (layout_.next(line) == line_role::gap) {
+      ++skipped_;
+      continue;
+    }
+    header_.assign(line);
+    header_line_ = line_;
+    in_block_ = true;
+    ended_by_empty_ = false;
+    return true;
+  }
+  return false;
 }
 
 bool block_scanner::next_row(std::string_view& line) {
   if (!in_block_) return false;
   bool got = read(line);
-  if (got && !line.empty()) return true;
+  if (got && layout_.next(line) == line_role::row) return true;
   ended_by_empty_ = got;
   in_block_ = false;
   return false;

@@ -10,15 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "input_layout.h"
 #include "line_reader.h"
 
 namespace relcalc {
 
-// Walks the blocks of a relcalc text: the rule section is every line up to
-// the first one shorter than two bytes; then blocks separated by empty
-// lines, each a header line followed by row lines up to an empty line or the
-// end of the input. Invariant: line_ is the number of lines read so far;
-// in_block_ holds while rows of the current block may still follow.
+// Walks the blocks of a relcalc text, its lines split into their parts by
+// input_layout as relcalc's reading splits them: the rule section, then
+// blocks separated by empty lines, each a header line followed by row lines
+// up to an empty line or the end of the input. Invariant: line_ is the
+// number of lines read so far; in_block_ holds while rows of the current
+// block may still follow.
 class block_scanner {
  public:
   // Reads the rule section of `in`, which must outlive the scanner.
@@ -53,6 +55,7 @@ class block_scanner {
   bool read(std::string_view& line);
 
   line_reader& in_;
+  input_layout layout_;
   std::vector<std::string> heads_;
   std::string header_;
   std::uint64_t header_line_ = 0;
