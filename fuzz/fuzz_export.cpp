@@ -57,10 +57,9 @@ void check_csv(std::string_view text, const relcalc::text_survey& survey,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const relcalc::export_format formats[] = {relcalc::export_format::csv,
-                                            relcalc::export_format::tsv,
-                                            relcalc::export_format::json,
-                                            relcalc::export_format::jsonl};
+  const relcalc::export_format formats[] = {
+      relcalc::export_format::csv, relcalc::export_format::tsv, relcalc::export_format::json,
+      relcalc::export_format::jsonl};
   relcalc::export_style style{formats[data[0] % 4], (data[0] & 16) != 0, (data[0] & 4) != 0};
   relcalc::table_selection selection;
   if (data[0] & 8) selection.which = relcalc::table_selection::kind::all;

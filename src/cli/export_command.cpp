@@ -72,17 +72,6 @@ std::string help_text() {
          "share/doc/relcalc).\n";
 }
 
-std::string version_text() {
-  return "relcalc-export " RELCALC_VERSION
-         "\n"
-         "Copyright (C) 2026 the relcalc developers.\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n"
-         "\n"
-         "Written by the relcalc developers.\n";
-}
-
 // Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
 export_command& decided(export_command& cmd, command_kind kind, std::string text) {
   cmd.outcome = {kind, std::move(text)};
@@ -152,7 +141,7 @@ export_command parse_export_command(int argc, const char* const* argv) {
       case kHelp:
         return decided(cmd, command_kind::print, help_text());
       case kVersion:
-        return decided(cmd, command_kind::print, version_text());
+        return decided(cmd, command_kind::print, version_text("relcalc-export"));
       default:
         return decided(cmd, command_kind::usage_error, options.error());
     }

@@ -35,6 +35,19 @@ int program_messages::printed(const standard_streams& closed) const {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
+std::string version_text(std::string_view program) {
+  std::string text(program);
+  text += " " RELCALC_VERSION
+          "\n"
+          "Copyright (C) 2026 the relcalc developers.\n"
+          "License MIT: <https://opensource.org/licenses/MIT>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n"
+          "\n"
+          "Written by the relcalc developers.\n";
+  return text;
+}
+
 std::string shown_input(const std::string& path) { return path == "-" ? kStandardInput : path; }
 
 std::string shown_output(const std::string& path) { return path == "-" ? kStandardOutput : path; }

@@ -1,8 +1,8 @@
 // How relcalc's programs tell their users what went wrong, on standard
 // error: a file that fails as "PROGRAM: PATH: reason", a wrong command line
 // followed by the Try line, and "-" by the name of the standard stream it
-// stands for. This file's external interface is program_messages,
-// shown_input and shown_output.
+// stands for; and what each prints for --version. This file's external interface is
+// program_messages, version_text, shown_input and shown_output.
 #ifndef RELCALC_PROGRAM_MESSAGES_H_
 #define RELCALC_PROGRAM_MESSAGES_H_
 
@@ -33,6 +33,10 @@ class program_messages {
  private:
   const char* program_;
 };
+
+// The text of --version for `program`, in the GNU layout: the name and
+// version, the copyright, licence and warranty lines, and the authors.
+std::string version_text(std::string_view program);
 
 // A path as messages show an input: "-" as "standard input".
 std::string shown_input(const std::string& path);

@@ -70,17 +70,6 @@ std::string help_text() {
          "language, docs/language.md (installed in share/doc/relcalc).\n";
 }
 
-std::string version_text() {
-  return "relcalc " RELCALC_VERSION
-         "\n"
-         "Copyright (C) 2026 the relcalc developers.\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n"
-         "\n"
-         "Written by the relcalc developers.\n";
-}
-
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
 bool read_threads(const std::string& text, unsigned& threads) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -142,7 +131,7 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
       case kHelp:
         return decided(cmd, command_kind::print, help_text());
       case kVersion:
-        return decided(cmd, command_kind::print, version_text());
+        return decided(cmd, command_kind::print, version_text("relcalc"));
       case option_parser::kError:
       default:
         return decided(cmd, command_kind::usage_error, options.error());
