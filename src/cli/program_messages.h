@@ -1,8 +1,9 @@
 // How relcalc's programs tell their users what went wrong, on standard
 // error: a file that fails as "PROGRAM: PATH: reason", a wrong command line
 // followed by the Try line, and "-" by the name of the standard stream it
-// stands for; and what each prints for --version. This file's external interface is
-// program_messages, version_text, shown_input and shown_output.
+// stands for; and what each prints for --version. This file's external
+// interface is program_messages, version_text, shown_input and
+// shown_output.
 #ifndef RELCALC_PROGRAM_MESSAGES_H_
 #define RELCALC_PROGRAM_MESSAGES_H_
 
