@@ -114,9 +114,9 @@ int write_standard_output(const export_command& cmd, const program_messages& mes
   return finish(messages, input, in, outcome);
 }
 
-// The paths of the chosen tables' files under cmd.output_dir, each made safe
-// and reported when its table's name had to change; "" when a path is taken
-// and --force was not given, or the directory is not one.
+// Sets `paths` to the chosen tables' files under cmd.output_dir, reporting
+// each whose table's name had to be made safe. Returns -1 to go on, or the
+// exit status: the directory is none, or without --force a file exists.
 int plan_files(const export_command& cmd, const program_messages& messages,
                const surveyed_input& input, std::vector<std::string>& paths) {
   struct stat st;
@@ -151,6 +151,63 @@ int plan_files(const export_command& cmd, const program_messages& messages,
   return -1;
 }
 
+// The file of each chosen table in turn, opened and committed through
+// output_file. Invariant: file_ and out_ are set from open() to close().
+class table_files {
+ public:
+  table_files(const program_messages& messages, const std::vector<std::string>& paths, int input_fd)
+      : messages_(messages), paths_(paths), input_fd_(input_fd) {}
+
+  // Opens the next table's file; nullptr after printing why it cannot be.
+  output_buffer* open() {
+    const std::string& path = paths_[next_];
+    if (is_same_file(input_fd_, path)) return failed(path, "is the same file as the input");
+    file_ = std::make_unique<output_file>();
+    if (!file_->open(path)) return failed(path, std::strerror(errno));
+    out_ = std::make_unique<output_buffer>(file_->fd());
+    return out_.get();
+  }
+
+  // Flushes and commits the table's file; false after printing why not.
+  bool close() {
+    const std::string& path = paths_[next_++];
+    out_->flush();
+    std::string reason;
+    if (out_->error() != 0) {
+      reason = std::strerror(out_->error());
+    } else if (!file_->commit()) {
+      reason = std::strerror(errno);
+      if (!file_->kept_path().empty())
+        reason +=
+            "; " + path + " may be incomplete, the complete output is in " + file_->kept_path();
+    }
+    // The temporary file goes before the message is printed: a standard
+    // error that is gone ends the program as it writes.
+    file_.reset();
+    if (reason.empty()) return true;
+    failed(path, reason);
+    return false;
+  }
+
+  // The exit status once the export stopped at a file.
+  int status() const { return status_; }
+
+ private:
+  output_buffer* failed(const std::string& path, const std::string& reason) {
+    file_.reset();
+    status_ = messages_.fail(path, reason);
+    return nullptr;
+  }
+
+  const program_messages& messages_;
+  const std::vector<std::string>& paths_;
+  int input_fd_;
+  std::size_t next_ = 0;
+  std::unique_ptr<output_file> file_;
+  std::unique_ptr<output_buffer> out_;
+  int status_ = 1;
+};
+
 int write_files(const export_command& cmd, const program_messages& messages,
                 surveyed_input& input) {
   std::vector<std::string> paths;
@@ -158,45 +215,11 @@ int write_files(const export_command& cmd, const program_messages& messages,
   if (int err = input.source.rewind(); err != 0)
     return messages.fail(input.shown, std::strerror(err));
   line_reader in(input.source.fd());
-  std::size_t k = 0;  // the chosen table being written
-  std::unique_ptr<output_file> file;
-  std::unique_ptr<output_buffer> out;
-  int status = 0;
-  table_output output{false,
-                      [&]([[maybe_unused]] std::size_t b) -> output_buffer* {
-                        assert(b == input.choice.blocks[k]);
-                        file = std::make_unique<output_file>();
-                        if (is_same_file(input.fd, paths[k])) {
-                          status = messages.fail(paths[k], "is the same file as the input");
-                          return nullptr;
-                        }
-                        if (!file->open(paths[k])) {
-                          status = messages.fail(paths[k], std::strerror(errno));
-                          return nullptr;
-                        }
-                        out = std::make_unique<output_buffer>(file->fd());
-                        return out.get();
-                      },
-                      [&](std::size_t) {
-                        const std::string& path = paths[k++];
-                        out->flush();
-                        if (out->error() != 0) {
-                          status = messages.fail(path, std::strerror(out->error()));
-                          return false;
-                        }
-                        if (!file->commit()) {
-                          std::string reason = std::strerror(errno);
-                          if (!file->kept_path().empty())
-                            reason += "; " + path +
-                                      " may be incomplete, the complete output is in " +
-                                      file->kept_path();
-                          status = messages.fail(path, reason);
-                          return false;
-                        }
-                        return true;
-                      }};
+  table_files files(messages, paths, input.fd);
+  table_output output{false, [&files](std::size_t) { return files.open(); },
+                      [&files](std::size_t) { return files.close(); }};
   export_outcome outcome = export_tables(in, input.survey, input.choice.blocks, cmd.style, output);
-  if (outcome == export_outcome::stopped) return status;
+  if (outcome == export_outcome::stopped) return files.status();
   return finish(messages, input, in, outcome);
 }
 

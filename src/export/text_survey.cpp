@@ -61,8 +61,17 @@ std::string unfit(std::string_view text, export_format format) {
   return "";
 }
 
-std::string column_label(const block_info& block, std::size_t c) {
-  return "column " + std::to_string(c + 1) + " (" + block.columns[c] + ")";
+constexpr const char* kRepeatedKey =
+    "a repeated column name, which JSON lines cannot hold as a key (--json can)";
+constexpr const char* kTableKey =
+    "the key \"table\" names the table, which JSON lines cannot hold as a key (--json can)";
+
+// "WHERE, column 2 (Name): WHY", for a fault of one column.
+std::string column_fault(const std::string& where, const block_info& block, std::size_t c,
+                         const std::string& why) {
+  std::string fault = where;
+  fault.append(", column ").append(std::to_string(c + 1)).append(" (").append(block.columns[c]);
+  return fault.append("): ").append(why);
 }
 
 // The header's faults: no columns, names the format cannot hold, and for
@@ -79,16 +88,13 @@ void check_header(block_info& block, const export_style& style) {
   for (std::size_t c = 0; c < block.columns.size(); ++c) {
     const std::string& name = block.columns[c];
     if (std::string why = unfit(name, style.format); !why.empty())
-      set_fault(block, block.line, table + ", " + column_label(block, c) + ": " + why);
+      set_fault(block, block.line, column_fault(table, block, c, why));
     if (style.format != export_format::jsonl) continue;
     bool repeated = std::find(block.columns.begin(), block.columns.begin() + static_cast<long>(c),
                               name) != block.columns.begin() + static_cast<long>(c);
     if (name == "table" || repeated)
-      set_fault(
-          block, block.line,
-          table + ", " + column_label(block, c) +
-              (repeated ? ": a repeated column name" : ": the key \"table\" names the table") +
-              ", which JSON lines cannot hold as a key (--json can)");
+      set_fault(block, block.line,
+                column_fault(table, block, c, repeated ? kRepeatedKey : kTableKey));
   }
 }
 
@@ -103,7 +109,7 @@ void check_row(block_info& block, std::string_view line, std::uint64_t line_numb
   if (style.format == export_format::csv) return;
   for (std::size_t c = 0; c < values.size(); ++c) {
     if (std::string why = unfit(values[c].text, style.format); !why.empty()) {
-      set_fault(block, line_number, where + ", " + column_label(block, c) + ": " + why);
+      set_fault(block, line_number, column_fault(where, block, c, why));
       return;
     }
   }

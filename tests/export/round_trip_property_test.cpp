@@ -29,13 +29,15 @@ class csv_maker {
   std::vector<std::vector<std::string>> make() {
     std::vector<std::vector<std::string>> records(1);
     const int columns = pick(1, 4);
-    for (int c = 0; c < columns; ++c)
-      records[0].push_back(static_cast<char>('A' + c) + word("abz09_", 3));
-    const int rows = pick(0, 12);
     std::vector<bool> numbers;
-    for (int c = 0; c < columns; ++c) numbers.push_back(pick(0, 1) == 0);
+    for (int c = 0; c < columns; ++c) {
+      records[0].push_back(static_cast<char>('A' + c) + word("abz09_", 3));
+      numbers.push_back(pick(0, 1) == 0);
+    }
+    const int rows = pick(0, 12);
     for (int r = 0; r < rows; ++r) {
       std::vector<std::string> record;
+      record.reserve(static_cast<std::size_t>(columns));
       for (int c = 0; c < columns; ++c) record.push_back(value(numbers[c]));
       records.push_back(std::move(record));
     }
@@ -143,7 +145,9 @@ TEST(RoundTripProperty, ImportThenExportGivesTheCsvBack) {
       head += records[0][c];
     }
     head += ")";
-    const std::string output = run_on_text(head + "<-x" + head.substr(4) + "\n" + block);
+    std::string input = head;
+    input.append("<-x").append(head.substr(4)).append("\n").append(block);
+    const std::string output = run_on_text(input);
     std::vector<std::string> block_lines = lines_of(block), output_lines = lines_of(output);
     std::unordered_map<std::string, std::size_t> record_of_line;
     for (std::size_t r = 1; r < records.size(); ++r) record_of_line[block_lines[r + 1]] = r;

@@ -156,6 +156,7 @@ TEST(NameTableFiles, MakesNamesSafeAndUnique) {
       "a/b", ".x", "", "t", "t", "t-2", std::string_view("n\0l", 3)};
   std::vector<table_file> files = name_table_files(names, ".csv");
   std::vector<std::pair<std::string, std::string>> got;
+  got.reserve(files.size());
   for (const table_file& f : files) got.emplace_back(f.name, f.change);
   std::vector<std::pair<std::string, std::string>> want = {
       {"a_b.csv", "its name holds '/'"},
