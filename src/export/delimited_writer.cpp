@@ -2,6 +2,7 @@
 // delimited_writer (delimited_writer.h).
 #include "delimited_writer.h"
 
+#include <array>
 #include <cassert>
 
 namespace relcalc {
@@ -15,8 +16,14 @@ constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
 // reader would take for the file's mark when it stands first.
 bool needs_quotes(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) return true;
+  // Most fields hold none of the four bytes: one test per byte.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (unsigned char c : {',', '"', '\n', '\r'}) special[c] = true;
+    return special;
+  }();
   for (char c : text)
-    if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    if (kSpecial[static_cast<unsigned char>(c)]) return true;
   return false;
 }
 

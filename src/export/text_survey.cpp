@@ -100,16 +100,20 @@ void check_header(block_info& block, const export_style& style) {
 
 void check_row(block_info& block, std::string_view line, std::uint64_t line_number,
                const export_style& style, std::vector<exported_value>& values) {
-  const std::string where = "table " + quoted(block.name) + ", row " + std::to_string(block.rows);
+  // Built only for a fault: this runs for every row.
+  auto where = [&block] {
+    return "table " + quoted(block.name) + ", row " + std::to_string(block.rows);
+  };
   row_reading reading = read_exported_row(line, block.columns.size(), values);
   if (reading.fault != row_fault::none) {
-    set_fault(block, line_number, where + ": " + describe_row_fault(reading, block.columns.size()));
+    set_fault(block, line_number,
+              where() + ": " + describe_row_fault(reading, block.columns.size()));
     return;
   }
   if (style.format == export_format::csv) return;
   for (std::size_t c = 0; c < values.size(); ++c) {
     if (std::string why = unfit(values[c].text, style.format); !why.empty()) {
-      set_fault(block, line_number, column_fault(where, block, c, why));
+      set_fault(block, line_number, column_fault(where(), block, c, why));
       return;
     }
   }
