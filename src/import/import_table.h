@@ -48,9 +48,11 @@ enum class change_kind {
   apostrophe,         // a "'" inside text, which would end the quoted value
   line_break,         // a line break inside a field, which would end the row
   empty_line,         // an empty line among records of several fields
-  empty_last_number,  // an empty number as a row's last value, which the row would lose
+  lone_empty_number,  // an empty number in a one-column table, where an empty row would end it
+  not_utf8,           // a byte that is no part of UTF-8 text, written as it stands
+  nul_byte,           // a NUL byte, written as it stands
 };
-inline constexpr std::size_t kChangeKinds = 5;
+inline constexpr std::size_t kChangeKinds = 7;
 
 // How often one change happened. Invariant: first_line is 0 exactly when
 // total is 0.
