@@ -121,8 +121,9 @@ int plan_files(const export_command& cmd, const program_messages& messages,
                const surveyed_input& input, std::vector<std::string>& paths) {
   struct stat st;
   if (stat(cmd.output_dir.c_str(), &st) != 0)
-    return messages.fail(cmd.output_dir, std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) return messages.fail(cmd.output_dir, std::strerror(ENOTDIR));
+    return messages.fail(shown_path(cmd.output_dir), std::strerror(errno));
+  if (!S_ISDIR(st.st_mode))
+    return messages.fail(shown_path(cmd.output_dir), std::strerror(ENOTDIR));
   std::vector<std::string_view> names;
   for (std::size_t b : input.choice.blocks) names.emplace_back(input.survey.blocks[b].name);
   std::vector<table_file> files = name_table_files(names, format_extension(cmd.style.format));
@@ -133,9 +134,9 @@ int plan_files(const export_command& cmd, const program_messages& messages,
     struct stat existing;
     if (cmd.force) continue;
     if (lstat(paths.back().c_str(), &existing) == 0)
-      status = messages.fail(paths.back(), "file exists; use --force to replace it");
+      status = messages.fail(shown_path(paths.back()), "file exists; use --force to replace it");
     else if (errno != ENOENT)
-      status = messages.fail(paths.back(), std::strerror(errno));
+      status = messages.fail(shown_path(paths.back()), std::strerror(errno));
   }
   if (status >= 0) return status;
   for (std::size_t k = 0; k < files.size(); ++k) {
@@ -143,7 +144,7 @@ int plan_files(const export_command& cmd, const program_messages& messages,
     const block_info& block = input.survey.blocks[input.choice.blocks[k]];
     std::fprintf(stderr, "relcalc-export: %s:%llu: table '%s' written to %s: %s\n",
                  input.shown.c_str(), static_cast<unsigned long long>(block.line),
-                 block.name.c_str(), paths[k].c_str(), files[k].change.c_str());
+                 block.name.c_str(), shown_path(paths[k]).c_str(), files[k].change.c_str());
   }
   // The reports come before any file is written: a standard error that
   // cannot take them fails the run while nothing is replaced.
@@ -161,9 +162,15 @@ class table_files {
   // Opens the next table's file; nullptr after printing why it cannot be.
   output_buffer* open() {
     const std::string& path = paths_[next_];
-    if (is_same_file(input_fd_, path)) return failed(path, "is the same file as the input");
+    if (is_same_file(input_fd_, path)) {
+      status_ = messages_.fail(shown_path(path), "is the same file as the input");
+      return nullptr;
+    }
     file_ = std::make_unique<output_file>();
-    if (!file_->open(path)) return failed(path, std::strerror(errno));
+    if (!file_->open(path)) {
+      status_ = file_->fail(messages_, shown_path(path));
+      return nullptr;
+    }
     out_ = std::make_unique<output_buffer>(file_->fd());
     return out_.get();
   }
@@ -172,33 +179,25 @@ class table_files {
   bool close() {
     const std::string& path = paths_[next_++];
     out_->flush();
-    std::string reason;
-    if (out_->error() != 0) {
-      reason = std::strerror(out_->error());
-    } else if (!file_->commit()) {
-      reason = std::strerror(errno);
-      if (!file_->kept_path().empty())
-        reason +=
-            "; " + path + " may be incomplete, the complete output is in " + file_->kept_path();
+    if (int err = out_->error(); err != 0) {
+      // The temporary file goes before the message is printed: a standard
+      // error that is gone ends the program as it writes.
+      file_.reset();
+      status_ = messages_.fail(shown_path(path), std::strerror(err));
+      return false;
     }
-    // The temporary file goes before the message is printed: a standard
-    // error that is gone ends the program as it writes.
+    if (file_->commit() != output_file::outcome::replaced) {
+      status_ = file_->fail(messages_, shown_path(path));
+      return false;
+    }
     file_.reset();
-    if (reason.empty()) return true;
-    failed(path, reason);
-    return false;
+    return true;
   }
 
   // The exit status once the export stopped at a file.
   int status() const { return status_; }
 
  private:
-  output_buffer* failed(const std::string& path, const std::string& reason) {
-    file_.reset();
-    status_ = messages_.fail(path, reason);
-    return nullptr;
-  }
-
   const program_messages& messages_;
   const std::vector<std::string>& paths_;
   int input_fd_;

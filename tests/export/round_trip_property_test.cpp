@@ -109,7 +109,8 @@ std::string import_block(const std::string& csv) {
   std::string block;
   output_buffer out(&block);
   csv_reader second(csv, csv_format{});
-  EXPECT_TRUE(write_table_block(second, plan, out));
+  block_written written;
+  EXPECT_TRUE(write_table_block(second, plan, out, written));
   out.flush();
   return block;
 }
