@@ -18,7 +18,8 @@ table_choice choose_tables(const text_survey& survey, const table_selection& sel
     return choice;
   }
   std::unordered_map<std::string_view, std::size_t> last;
-  for (std::size_t b = 0; b < survey.blocks.size(); ++b) last[survey.blocks[b].name] = b;
+  for (std::size_t b = 0; b < survey.blocks.size(); ++b)
+    if (survey.blocks[b].candidate) last[survey.blocks[b].name] = b;
   const bool derived = selection.which == table_selection::kind::derived;
   for (const std::string& name : derived ? survey.heads : selection.names) {
     auto found = last.find(name);

@@ -42,7 +42,7 @@ export_outcome export_with(line_reader& in, const text_survey& survey,
   for (std::size_t b = 0; next < chosen.size(); ++b) {
     if (!scanner.next_block() || b >= survey.blocks.size()) return export_outcome::changed;
     const block_info& block = survey.blocks[b];
-    if (scanner.header() != block.header) return export_outcome::changed;
+    if (block.candidate && scanner.header() != block.header) return export_outcome::changed;
     if (chosen[next] != b) continue;
     const bool first = next == 0, last = next + 1 == chosen.size();
     ++next;

@@ -137,11 +137,16 @@ text_survey survey_text(line_reader& in, const export_style& style,
     block_info block;
     header_text parts = split_header(scanner.header());
     block.name = std::string(parts.name);
-    for (std::string_view column : parts.columns) block.columns.emplace_back(column);
-    block.header = scanner.header();
     block.line = scanner.header_line();
     const bool check = may_select(selection, survey.heads, block.name);
     const bool is_header = parts.has_open && parts.has_close;
+    // Of a block that cannot be chosen only the name is kept: a text may
+    // hold millions of blocks.
+    block.candidate = check;
+    if (check) {
+      for (std::string_view column : parts.columns) block.columns.emplace_back(column);
+      block.header = scanner.header();
+    }
     // relcalc writes one empty line before each derived table: a second one,
     // or a row that reads as no header line, after a table of one column
     // means an empty row of it ended its block.

@@ -16,9 +16,11 @@
 
 namespace relcalc {
 
-// One table block. Invariant: fault is empty exactly when fault_line is 0.
+// One table block. Invariant: fault is empty exactly when fault_line is 0;
+// columns and header are empty unless the block is a candidate.
 struct block_info {
   std::string name;
+  bool candidate = false;  // the selection may take it out, so it was checked
   std::vector<std::string> columns;
   std::string header;      // the header line as read
   std::uint64_t line = 0;  // the header line's number, from 1
