@@ -104,6 +104,14 @@ void progress_reporter::stop() {
   drawn_ = false;
 }
 
+void progress_reporter::write_between(const std::function<void()>& write) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (drawn_) put_text(fd_, "\r\x1b[K");
+  drawn_ = false;
+  last_.clear();
+  write();
+}
+
 void progress_reporter::report() {
   const clock::duration tick = redraw_ ? clock::duration(std::chrono::milliseconds(100))
                                        : clock::duration(std::chrono::seconds(1));

@@ -39,7 +39,7 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   int in_fd = open_input(cmd.input);
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
   line_reader in(in_fd);
-  diagnostics found;
+  diagnostics found(cmd.findings);
   try {
     input_checker checker(found);
     for (std::string_view line; in.next(line);) checker.add_line(line);
@@ -48,9 +48,45 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
-  found.write(input_name, stderr);
-  return found.empty() ? 0 : 1;
+  if (!found.write(input_name, stderr)) return 1;
+  return found.count() == 0 ? 0 : 1;
 }
+
+// The findings of --warn, printed while the run goes on: those of the text
+// once the input is read, before any rule runs, and those of the evaluation
+// once every rule has run, before any derived table is written. Invariant:
+// `failed` is set once a batch could not be written or, with -Werror, once
+// there is a finding; the run then ends before the output is replaced.
+struct warned_run {
+  const relcalc_command& cmd;
+  const std::string& input_name;
+  progress_reporter& reporter;
+  diagnostics found;
+  input_checker checker;
+  std::vector<rule_report> reports;
+  bool failed = false;
+  bool as_errors = false;  // failed because of -Werror
+
+  warned_run(const relcalc_command& c, const std::string& name, progress_reporter& r)
+      : cmd(c), input_name(name), reporter(r), found(c.findings), checker(found) {}
+
+  // Prints the current batch; false when the run is to end.
+  bool print() {
+    reporter.write_between([this] { failed |= !found.write(input_name, stderr); });
+    return !failed;
+  }
+  bool after_reading() {
+    checker.finish();
+    return print();
+  }
+  bool after_rules() {
+    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    if (!print()) return false;
+    as_errors = cmd.werror && found.count() != 0;
+    failed |= as_errors;
+    return !failed;
+  }
+};
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
 // output, ordering large tables on its threads and showing the progress line
@@ -76,19 +112,32 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
 
   line_reader in(in_fd);
   output_buffer out(output.fd());
-  diagnostics found;
-  input_checker checker(found);
-  std::vector<rule_report> reports;
+  bool warn_failed = false;
+  bool as_errors = false;
   try {
-    if (cmd.warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
     // The phases of the run record how far they have come in
     // current_progress(); the reporter shows that on standard error until it
     // is destroyed, when the run is over.
     progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-    run(in, out, cmd.warn ? &reports : nullptr, cmd.threads);
+    if (!cmd.warn) {
+      run(in, out, nullptr, cmd.threads);
+    } else {
+      warned_run warned(cmd, input_name, reporter);
+      in.watch([&warned](std::string_view line) { warned.checker.add_line(line); });
+      run_hooks hooks{[&warned] { return warned.after_reading(); },
+                      [&warned] { return warned.after_rules(); }};
+      run(in, out, &warned.reports, cmd.threads, hooks);
+      warn_failed = warned.failed;
+      as_errors = warned.as_errors;
+    }
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
+  // -Werror, or a standard error that would not take the findings: nothing
+  // is replaced.
+  if (as_errors)
+    return messages.fail(output_name, "not written: -Werror makes the findings errors");
+  if (warn_failed) return 1;
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
   if (!output.commit()) {
@@ -98,14 +147,6 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
                 output.kept_path();
     return messages.fail(output_name, reason);
   }
-  if (!cmd.warn) return 0;
-  try {
-    checker.finish();
-    check_evaluation(checker.rules(), reports, found);
-  } catch (const std::bad_alloc&) {
-    return messages.fail(input_name, std::strerror(ENOMEM));
-  }
-  found.write(input_name, stderr);
   return 0;
 }
 
