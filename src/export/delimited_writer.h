@@ -41,12 +41,16 @@ class delimited_writer {
  private:
   void write_field(std::string_view text, bool alone);
   void write_text(std::string_view text);
+  // Copies one field to `to`, quoted where CSV needs it, and returns the end
+  // of what it wrote. REQUIRES: room for twice the text and two quotes.
+  char* copy_field(std::string_view text, bool alone, char* to) const;
 
   output_buffer& out_;
   const export_style& style_;
   const bool csv_;
   const char* line_end_;
   std::size_t tables_ = 0;
+  std::string row_;  // the line of the row being written
 };
 
 }  // namespace relcalc

@@ -37,15 +37,17 @@ void read_tables(line_reader& in, output_buffer& out,
 // closing quote.
 template <typename Visit>
 void for_each_row_value(std::string_view line, Visit&& visit) {
+  // Values are short: a loop over their bytes costs less than a memchr call
+  // per value.
+  const std::size_t size = line.size();
   std::size_t i = 0;
-  while (i < line.size()) {
+  while (i < size) {
     std::size_t start = i;
     if (line[i] == '\'') {
-      std::size_t close = line.find('\'', i + 1);
-      i = close == std::string_view::npos ? line.size() : close + 1;
+      for (++i; i < size && line[i] != '\'';) ++i;
+      if (i < size) ++i;
     } else {
-      i = line.find(',', i);
-      if (i == std::string_view::npos) i = line.size();
+      while (i < size && line[i] != ',') ++i;
     }
     visit(line.substr(start, i - start));
     ++i;
