@@ -50,27 +50,32 @@ void delimited_writer::begin_table(std::string_view, const std::vector<std::stri
 // Where no ’ is to be restored, the row's line is made in row_ in one go and
 // written at once: each field is copied as it is looked at, and only a field
 // that turns out to need quotes is written again, quoted.
-void delimited_writer::write_row(const std::vector<exported_value>& values) {
+void delimited_writer::begin_row(std::size_t line_bytes, std::size_t width) {
+  alone_ = width == 1;
+  if (style_.restore_apostrophes) return;
+  // The values hold at most the line's bytes; a quoted field is at most
+  // twice its text and two quotes, with a delimiter before it.
+  row_.resize(2 * line_bytes + 3 * width + 2);
+  row_end_ = row_.data();
+}
+
+void delimited_writer::write_value(const exported_value& value, std::size_t column) {
   if (style_.restore_apostrophes) {
-    for (std::size_t c = 0; c < values.size(); ++c) {
-      if (c > 0) out_.put(csv_ ? ',' : '\t');
-      write_field(values[c].text, values.size() == 1);
-    }
+    if (column > 0) out_.put(csv_ ? ',' : '\t');
+    write_field(value.text, alone_);
+    return;
+  }
+  if (column > 0) *row_end_++ = csv_ ? ',' : '\t';
+  row_end_ = copy_field(value.text, alone_, row_end_);
+}
+
+void delimited_writer::end_row() {
+  if (style_.restore_apostrophes) {
     out_.write(line_end_);
     return;
   }
-  // A quoted field is at most twice its length and two quotes.
-  std::size_t longest = 2;
-  for (const exported_value& value : values) longest += 2 * value.text.size() + 3;
-  row_.resize(longest);
-  char* const begin = row_.data();
-  char* end = begin;
-  for (std::size_t c = 0; c < values.size(); ++c) {
-    if (c > 0) *end++ = csv_ ? ',' : '\t';
-    end = copy_field(values[c].text, values.size() == 1, end);
-  }
-  for (const char* e = line_end_; *e != '\0'; ++e) *end++ = *e;
-  out_.write(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+  for (const char* e = line_end_; *e != '\0'; ++e) *row_end_++ = *e;
+  out_.write(std::string_view(row_.data(), static_cast<std::size_t>(row_end_ - row_.data())));
 }
 
 char* delimited_writer::copy_field(std::string_view text, bool alone, char* to) const {
