@@ -83,7 +83,9 @@ void check_header(block_info& block, const export_style& style) {
               table + " has no columns: each of its rows is an empty line, which ends the block");
     return;
   }
-  if (std::string why = unfit(block.name, style.format); !why.empty())
+  // Only JSON writes the table's name.
+  const bool json = style.format == export_format::json || style.format == export_format::jsonl;
+  if (std::string why = json ? unfit(block.name, style.format) : ""; !why.empty())
     set_fault(block, block.line, "the name of " + table + ": " + why);
   for (std::size_t c = 0; c < block.columns.size(); ++c) {
     const std::string& name = block.columns[c];
