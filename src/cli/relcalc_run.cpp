@@ -92,8 +92,12 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
     if (cmd.warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
     // The phases of the run record how far they have come in
     // current_progress(); the reporter shows that on standard error until it
-    // is destroyed, when the run is over.
-    progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+    // is destroyed, when the run is over, but never into an output written
+    // through standard error.
+    progress_reporter reporter(
+        current_progress(),
+        output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress,
+        STDERR_FILENO);
     run(in, out, cmd.warn ? &reports : nullptr, cmd.threads);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
