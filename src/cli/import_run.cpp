@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "ending_signals.h"
 #include "files.h"
 #include "import_source.h"
 #include "output_buffer.h"
@@ -30,6 +31,7 @@ std::string what_was_written(const block_written& written) {
 // Converts the input of `cmd`; returns the exit status.
 int convert(const import_command& cmd, const program_messages& messages,
             const standard_streams& closed) {
+  prepare_ending_signals();
   const std::string shown = shown_input(cmd.path);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written block.
