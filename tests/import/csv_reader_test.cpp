@@ -190,8 +190,7 @@ TEST(CsvReader, VerifyingTheSameBytesChangesNothing) {
     for (std::size_t block : {1, 3, 7}) {
       std::FILE* file = std::tmpfile();
       ASSERT_NE(file, nullptr);
-      ASSERT_EQ(::write(fileno(file), text.data(), text.size()),
-                static_cast<ssize_t>(text.size()));
+      ASSERT_EQ(::write(fileno(file), text.data(), text.size()), static_cast<ssize_t>(text.size()));
       ASSERT_EQ(::lseek(fileno(file), 0, SEEK_SET), 0);
       csv_reader second(fileno(file), kCsv, block);
       second.verify_against(chunks);
