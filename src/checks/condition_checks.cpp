@@ -350,9 +350,10 @@ std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
     // The conditions on the column test the atom's empty value too; only
     // where they all pass it does the first one's setting reach a row.
     const condition_facts& c = rule.conditions[first.first];
+    const std::string_view column = left;
     if (!std::all_of(rule.conditions.begin(), rule.conditions.end(),
-                     [&left](const condition_facts& other) {
-                       return other.c.left != left || condition_holds(other.c, "");
+                     [column](const condition_facts& other) {
+                       return other.c.left != column || condition_holds(other.c, "");
                      }))
       continue;
     std::string message = "where column " + std::to_string(k + 1) + " of ";
