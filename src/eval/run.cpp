@@ -15,7 +15,7 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
+std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
   run_progress& progress = current_progress();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);
@@ -33,6 +33,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
   read_tables(
       in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
       store, index);
+  const std::size_t echo_size = out.size();
   index_cache indexes;
   if (reports != nullptr) reports->assign(rules.size(), rule_report());
   progress.rules.store(rules.size(), std::memory_order_relaxed);
@@ -54,6 +55,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
   write_results(store, out, threads);
   progress.phase.store(run_phase::idle, std::memory_order_relaxed);
   out.flush();
+  return echo_size;
 }
 
 std::string run_on_text(std::string_view input) {

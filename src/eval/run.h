@@ -4,6 +4,7 @@
 #ifndef RELCALC_RUN_H_
 #define RELCALC_RUN_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ namespace relcalc {
 // Reads and echoes the input, evaluates every rule in order, then writes the
 // derived tables, ordering large ones on up to `threads` threads. Stream
 // errors are left in `in` and `out` for the caller. When `reports` is given,
-// it receives one report per rule line, in order. REQUIRES: threads >= 1.
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr,
+// it receives one report per rule line, in order. Returns the size of the
+// echo in bytes: the derived tables follow it. REQUIRES: threads >= 1.
+std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr,
          unsigned threads = 1);
 
 // Runs over an input held in memory and returns the output's bytes.
