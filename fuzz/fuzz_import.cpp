@@ -1,13 +1,16 @@
 // Fuzz target: converts any input as relcalc-import does, in memory. The
 // first byte chooses the format and whether the first record is a header.
 // Whatever is converted must be read back by relcalc as one table with a row
-// per record and a value per column, and echoed byte for byte.
+// per record and a value per column (empty numbers at a row's end left out),
+// and echoed byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv_reader.h"
+#include "import_command.h"
 #include "import_table.h"
 #include "input.h"
 #include "line_reader.h"
@@ -25,9 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const relcalc::csv_format formats[] = {{',', true}, {';', true}, {'\t', false}};
   const relcalc::csv_format format = formats[data[0] % 3];
-  relcalc::import_request request{"t", (data[0] & 4) != 0, {}, {}};
-  if (data[0] & 8) request.number_columns.push_back("1");
-  if (data[0] & 16) request.text_columns.push_back("2");
+  std::vector<std::string> number, text;
+  if (data[0] & 8) number.emplace_back("1");
+  if (data[0] & 16) text.emplace_back("2");
+  relcalc::import_request request{
+      "t", (data[0] & 4) != 0,
+      [&text, &number](const relcalc::table& header, const std::vector<std::string>& fields,
+                       std::vector<relcalc::forced_kind>& kinds) {
+        return relcalc::choose_forced_columns(text, number, header, fields, kinds);
+      }};
   std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   relcalc::table_plan plan;
@@ -53,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(store.size() == 1);
   const relcalc::table& t = store[0];
   check(t.columns.size() == plan.kinds.size() && t.rows.size() == plan.rows);
-  for (std::size_t r = 0; r < t.rows.size(); ++r) check(t.rows[r].size() == plan.kinds.size());
+  // A row may end before its last columns only where they hold empty
+  // numbers, which a trailing comma leaves out.
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    const std::size_t values = t.rows[r].size();
+    check(values >= 1 && values <= plan.kinds.size());
+    for (std::size_t c = values; c < plan.kinds.size(); ++c)
+      check(plan.kinds[c] == relcalc::column_kind::number);
+  }
   return 0;
 }

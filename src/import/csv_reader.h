@@ -16,8 +16,8 @@ namespace relcalc {
 // How fields are written. CSV: fields end at `delimiter`, and a field that
 // begins with '"' is quoted: it runs to the next lone '"', holds delimiters
 // and line breaks, and writes '"' as '""'. TSV: fields end at a tab and
-// quotes are ordinary bytes. Both end a record at a line feed, with a
-// carriage return directly before it.
+// quotes are ordinary bytes. Both end a record at a line end: a line feed, a
+// carriage return and line feed, or a carriage return alone.
 struct csv_format {
   char delimiter = ',';
   bool quoting = true;
@@ -68,6 +68,7 @@ class csv_reader {
   enum class parse_result { record, more, malformed };
 
   parse_result parse(csv_record& record);
+  int line_end_at(const char* p, const char* end) const;
   void fill();
   void fail(const char* at, std::string reason);
 

@@ -17,13 +17,10 @@ namespace {
 
 constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
 
-// A forced kind from --text or --number, or none.
-enum class forced { none, text, number };
-
 // One column during the first pass. Invariant: all_integers holds while every
 // non-empty value seen is a plain 32-bit integer; any_value once one was seen.
 struct column_survey {
-  forced force = forced::none;
+  forced_kind force = forced_kind::none;
   bool any_value = false;
   bool all_integers = true;
 };
@@ -48,19 +45,60 @@ std::string not_a_number_reason(std::string_view field) {
   return "'" + shown + "' is not a decimal integer (digits with an optional '-', no leading zero)";
 }
 
-// The number of line breaks in `s`, a carriage return and line feed counting
-// as one.
-std::uint64_t count_line_breaks(std::string_view s) {
-  if (s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos) return 0;
-  std::uint64_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
+// What one text value holds that the table text form changes or that is
+// reported as it stands.
+struct field_survey {
+  std::uint64_t apostrophes = 0;
+  std::uint64_t line_breaks = 0;  // a carriage return and line feed counting as one
+  std::uint64_t not_utf8 = 0;     // bytes that are no part of a well-formed UTF-8 sequence
+  std::uint64_t nul_bytes = 0;
+};
+
+// The length of the well-formed UTF-8 sequence that begins with the lead byte
+// s[0] (at least 0x80), or 0 when there is none: the second byte's range
+// depends on the lead byte, so that overlong forms, surrogates and code
+// points above U+10FFFF are refused, and every later byte is 0x80 to 0xBF.
+std::size_t utf8_sequence_length(std::string_view s) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   }
-  return n;
+  if (length == 0 || s.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
 }
 
-std::uint64_t count_apostrophes(std::string_view s) {
-  return static_cast<std::uint64_t>(std::count(s.begin(), s.end(), '\''));
+// Surveys a text value byte by byte; most values hold none of the bytes
+// looked for, so the loop does little more than compare.
+field_survey survey_field(std::string_view s) {
+  field_survey f;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::size_t n = utf8_sequence_length(s.substr(i));
+      if (n == 0) ++f.not_utf8;
+      if (n > 1) i += n - 1;
+    } else if (c == '\'') {
+      ++f.apostrophes;
+    } else if (c == '\r' || (c == '\n' && (i == 0 || s[i - 1] != '\r'))) {
+      ++f.line_breaks;
+    } else if (c == '\0') {
+      ++f.nul_bytes;
+    }
+  }
+  return f;
 }
 
 void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
@@ -72,41 +110,8 @@ void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
   t.total += count;
 }
 
-// Marks the columns that `names` name as `force`: a position from 1, else a
-// name as the header line writes it or as the input's first record has it.
-bool force_columns(const std::vector<std::string>& names, forced force, const char* option,
-                   const table& header, const std::vector<std::string>& fields,
-                   std::vector<column_survey>& columns, import_error& error) {
-  for (const std::string& name : names) {
-    std::vector<std::size_t> hits;
-    std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
-    if (position >= 1 && position <= columns.size()) {
-      hits.push_back(position - 1);
-    } else {
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
-          hits.push_back(c);
-    }
-    if (hits.empty()) {
-      error.command_line = true;
-      error.message = std::string(option) + ": no column '" + name + "' (the table has " +
-                      std::to_string(columns.size()) + ")";
-      return false;
-    }
-    for (std::size_t c : hits) {
-      if (columns[c].force != forced::none && columns[c].force != force) {
-        error.command_line = true;
-        error.message = "column '" + header.columns[c].name + "' is both --text and --number";
-        return false;
-      }
-      columns[c].force = force;
-    }
-  }
-  return true;
-}
-
-// The first record: the column names, and the columns that the options
-// force to a kind.
+// The first record: the column names, and the columns whose kind the
+// request forces.
 bool start_plan(const csv_record& first, const import_request& request, table_plan& plan,
                 std::vector<column_survey>& columns, import_error& error) {
   plan.header.name = request.name;
@@ -118,30 +123,36 @@ bool start_plan(const csv_record& first, const import_request& request, table_pl
     if (request.header) fields.emplace_back(field);
   }
   columns.assign(first.fields.size(), column_survey{});
-  return force_columns(request.text_columns, forced::text, "--text", plan.header, fields, columns,
-                       error) &&
-         force_columns(request.number_columns, forced::number, "--number", plan.header, fields,
-                       columns, error);
+  if (!request.choose_kinds) return true;
+  std::vector<forced_kind> kinds(columns.size(), forced_kind::none);
+  error.message = request.choose_kinds(plan.header, fields, kinds);
+  if (!error.message.empty()) {
+    error.command_line = true;
+    return false;
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) columns[c].force = kinds[c];
+  return true;
 }
 
 // Surveys one data record; false with `error` set at a value that a --number
-// column cannot hold.
+// column cannot hold. An empty value in a one-column table goes to
+// `lone_empty`, which counts as a change only if the column is numbers.
 bool survey_record(const csv_record& record, std::vector<column_survey>& columns,
-                   const table& header, table_plan& plan, change_tally& last_empty,
+                   const table& header, table_plan& plan, change_tally& lone_empty,
                    import_error& error) {
-  std::uint64_t apostrophes = 0, breaks = 0;
-  const std::size_t last = columns.size() - 1;
+  field_survey found;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::string_view field = record.fields[c];
     column_survey& column = columns[c];
     if (field.empty()) {
-      if (c == last) tally(last_empty, 1, record.line);
+      if (columns.size() == 1) tally(lone_empty, 1, record.line);
       continue;
     }
     column.any_value = true;
-    if (column.force != forced::text && (column.all_integers || column.force == forced::number)) {
+    if (column.force != forced_kind::text &&
+        (column.all_integers || column.force == forced_kind::number)) {
       if (is_plain_int32(field)) continue;
-      if (column.force == forced::number) {
+      if (column.force == forced_kind::number) {
         error.line = record.line;
         error.message = "column " + std::to_string(c + 1) + " (" + header.columns[c].name +
                         "): " + not_a_number_reason(field);
@@ -149,11 +160,19 @@ bool survey_record(const csv_record& record, std::vector<column_survey>& columns
       }
       column.all_integers = false;
     }
-    apostrophes += count_apostrophes(field);
-    breaks += count_line_breaks(field);
+    field_survey f = survey_field(field);
+    found.apostrophes += f.apostrophes;
+    found.line_breaks += f.line_breaks;
+    found.not_utf8 += f.not_utf8;
+    found.nul_bytes += f.nul_bytes;
   }
-  tally(plan.changes[static_cast<std::size_t>(change_kind::apostrophe)], apostrophes, record.line);
-  tally(plan.changes[static_cast<std::size_t>(change_kind::line_break)], breaks, record.line);
+  auto count = [&](change_kind kind, std::uint64_t n) {
+    tally(plan.changes[static_cast<std::size_t>(kind)], n, record.line);
+  };
+  count(change_kind::apostrophe, found.apostrophes);
+  count(change_kind::line_break, found.line_breaks);
+  count(change_kind::not_utf8, found.not_utf8);
+  count(change_kind::nul_byte, found.nul_bytes);
   return true;
 }
 
@@ -210,7 +229,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                 import_error& error) {
   plan = table_plan{};
   std::vector<column_survey> columns;
-  change_tally last_empty;
+  change_tally lone_empty;
   csv_record record;
   if (!in.next(record)) {
     if (!read_failed(in, error)) error.message = "empty input: no record, so no columns";
@@ -235,19 +254,19 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                         std::to_string(first_line) + ") has " + std::to_string(columns.size());
         return false;
       }
-      if (!survey_record(record, columns, plan.header, plan, last_empty, error)) return false;
+      if (!survey_record(record, columns, plan.header, plan, lone_empty, error)) return false;
       ++plan.rows;
     }
     data = true;
   } while (in.next(record));
   if (read_failed(in, error)) return false;
   for (const column_survey& column : columns) {
-    bool number = column.force == forced::number ||
-                  (column.force == forced::none && column.any_value && column.all_integers);
+    bool number = column.force == forced_kind::number ||
+                  (column.force == forced_kind::none && column.any_value && column.all_integers);
     plan.kinds.push_back(number ? column_kind::number : column_kind::text);
   }
   if (plan.kinds.back() == column_kind::number)
-    plan.changes[static_cast<std::size_t>(change_kind::empty_last_number)] = last_empty;
+    plan.changes[static_cast<std::size_t>(change_kind::lone_empty_number)] = lone_empty;
   plan.bytes = in.bytes();
   return true;
 }
@@ -271,7 +290,7 @@ bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& ou
       if (c > 0) out.put(',');
       if (plan.kinds[c] == column_kind::text)
         write_text(field, as_is, out);
-      else if (field.empty() && c + 1 == width)
+      else if (field.empty() && width == 1)
         out.write("''");
       else
         out.write(field);
@@ -301,9 +320,16 @@ std::string describe_change(change_kind kind, const change_tally& tally) {
     case change_kind::empty_line:
       what = one ? " empty line skipped" : " empty lines skipped";
       break;
-    case change_kind::empty_last_number:
-      what = one ? " empty number in the last column written as ''"
-                 : " empty numbers in the last column written as ''";
+    case change_kind::lone_empty_number:
+      what = one ? " empty number in a one-column table written as ''"
+                 : " empty numbers in a one-column table written as ''";
+      break;
+    case change_kind::not_utf8:
+      what = one ? " byte that is not UTF-8 written as it stands"
+                 : " bytes that are not UTF-8 written as they stand";
+      break;
+    case change_kind::nul_byte:
+      what = one ? " NUL byte written as it stands" : " NUL bytes written as they stand";
       break;
   }
   return std::to_string(tally.first_count) + what + " (" + std::to_string(tally.total) + " in all)";

@@ -63,8 +63,11 @@ const reader_case kCases[] = {
     {"a,b\nc,d\n", kCsv, "1:[a][b] 2:[c][d]"},
     {"a,b\r\nc,d", kCsv, "1:[a][b] 2:[c][d]"},
     {"a,b,\n,\n", kCsv, "1:[a][b][] 2:[][]"},
-    {"a\r\rb\r\n", kCsv, "1:[a\r\rb]"},
-    {"a\r", kCsv, "1:[a\r]"},
+    // A carriage return alone ends a line too, as in files from old
+    // Macintosh programs; before a line feed it is part of the line end.
+    {"name,qty\rapple,3\rpear,5\r", kCsv, "1:[name][qty] 2:[apple][3] 3:[pear][5]"},
+    {"a\r\rb\r\n", kCsv, "1:[a] 2:_[] 3:[b]"},
+    {"a\r", kCsv, "1:[a]"},
     {"1, 2 ,x\n", kCsv, "1:[1][ 2 ][x]"},
     // Empty lines are records of one empty field, marked blank; a quoted
     // empty field is not blank.
@@ -78,6 +81,7 @@ const reader_case kCases[] = {
     {"\"two\nlines\",x\r\nnext,y\n", kCsv, "1:[two\nlines][x] 3:[next][y]"},
     {"\"a\r\nb\"\r\n\"c\"", kCsv, "1:[a\r\nb] 3:[c]"},
     {"\"a\"\r", kCsv, "1:[a]"},
+    {"\"a\rb\",\"c\"\r\"d\"\r", kCsv, "1:[a\rb][c] 3:[d]"},
     {"x,\"\"\n", kCsv, "1:[x][]"},
     // A quote inside an unquoted field is an ordinary byte; apostrophes too.
     {"5\" screen,it's\n", kCsv, "1:[5\" screen][it's]"},
@@ -86,7 +90,6 @@ const reader_case kCases[] = {
     {"a\nb,\"open\n\nstill open", kCsv, "1:[a] !2"},
     {"a\n\"x\"y,z\n", kCsv, "1:[a] !2"},
     {"\"a\nb\"c\n", kCsv, " !2"},
-    {"\"x\"\rq\n", kCsv, " !1"},
     // A UTF-8 byte-order mark at the start is skipped; anywhere else, or
     // cut short, it is data.
     {"\xEF\xBB\xBF\"id\",x\n\xEF\xBB\xBF\n", kCsv, "1:[id][x] 2:[\xEF\xBB\xBF]"},
@@ -97,6 +100,7 @@ const reader_case kCases[] = {
     // TSV: tabs only, quotes are ordinary bytes.
     {"a\tb\tc\r\n\"q\"\t\"x,y\n", kTsv, "1:[a][b][c] 2:[\"q\"][\"x,y]"},
     {"a\t\t\n\n", kTsv, "1:[a][][] 2:_[]"},
+    {"a\tb\rc\td\r", kTsv, "1:[a][b] 2:[c][d]"},
 };
 
 TEST(CsvReader, SplitsRecordsAndFields) {

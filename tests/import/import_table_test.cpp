@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "import_command.h"
 #include "input.h"
 #include "line_reader.h"
 #include "values.h"
 
 namespace relcalc {
 namespace {
+
+using namespace std::string_view_literals;
 
 const csv_format kCsv{',', true};
 const csv_format kTsv{'\t', false};
@@ -37,16 +40,22 @@ std::string convert(std::string_view text, csv_format format, const import_reque
   return block;
 }
 
-import_request named(bool header = true, std::vector<std::string> text = {},
-                     std::vector<std::string> number = {}) {
-  return import_request{"t", header, std::move(text), std::move(number)};
+// The request of relcalc-import's command line for the table t, with the
+// columns `text` and `number` forced to their kinds.
+import_request named(bool header = true, const std::vector<std::string>& text = {},
+                     const std::vector<std::string>& number = {}) {
+  return import_request{"t", header,
+                        [text, number](const table& columns, const std::vector<std::string>& fields,
+                                       std::vector<forced_kind>& kinds) {
+                          return choose_forced_columns(text, number, columns, fields, kinds);
+                        }};
 }
 
 struct import_case {
-  const char* input;
+  std::string_view input;
   csv_format format;
   import_request request;
-  const char* output;
+  std::string_view output;
 };
 
 const import_case kCases[] = {
@@ -58,14 +67,13 @@ const import_case kCases[] = {
      "\nt(a,b,c)\n'2147483648','-2147483649','60.5'\n"},
     {"hex,n\n10de,1\n1000,2\n", kCsv, named(), "\nt(hex,n)\n'10de',1\n'1000',2\n"},
     {"a, b\n1, 2\n", kCsv, named(), "\nt(a,b)\n1,' 2'\n"},
-    // Empty values: '' in text, empty in numbers, except as the last value
-    // (a trailing comma adds no value) and in a one-column table (an empty
-    // line would end the block). A column with no value at all is text.
-    {"n,s,m\n,,\n1,x,2\n", kCsv, named(),
-     "\nt(n,s,m)\n,'',''\n1,'x',2\n2: 1 empty number in the last column written as '' (1 in "
-     "all)\n"},
+    // Empty values: '' in text, empty in numbers wherever they stand (a row
+    // that ends in a comma reads its last value as empty), except in a
+    // one-column table, where an empty line would end the block. A column
+    // with no value at all is text.
+    {"n,s,m\n,,\n1,x,2\n", kCsv, named(), "\nt(n,s,m)\n,'',\n1,'x',2\n"},
     {"n\n\n5\n\n", kCsv, named(),
-     "\nt(n)\n''\n5\n''\n2: 1 empty number in the last column written as '' (2 in all)\n"},
+     "\nt(n)\n''\n5\n''\n2: 1 empty number in a one-column table written as '' (2 in all)\n"},
     {"s\n\nx\n", kCsv, named(), "\nt(s)\n''\n'x'\n"},
     {"a,b\n,\n", kCsv, named(), "\nt(a,b)\n'',''\n"},
     // What the format cannot hold, replaced and reported once per kind.
@@ -75,6 +83,21 @@ const import_case kCases[] = {
      "\nt(a,b)\n'x y','1 2 3'\n2: 3 line breaks replaced by spaces (3 in all)\n"},
     {"a,b\n1,2\n\n3,4\r\n\r\n", kCsv, named(),
      "\nt(a,b)\n1,2\n3,4\n3: 1 empty line skipped (2 in all)\n"},
+    // Bytes that are not UTF-8 (Latin-1, a surrogate, an overlong form, a
+    // sequence cut short) and NUL bytes are written as they stand, and
+    // reported.
+    {"w,n\ncaf\xC3\xA9 \xF0\x9F\x8D\xB5,1\ncaf\xE9,2\n\xED\xA0\x80\xC0\xAF,3\n\xE2\x82,4\n", kCsv,
+     named(),
+     "\nt(w,n)\n'caf\xC3\xA9 "
+     "\xF0\x9F\x8D\xB5',1\n'caf\xE9',2\n'\xED\xA0\x80\xC0\xAF',3\n'\xE2\x82',4\n"
+     "3: 1 byte that is not UTF-8 written as it stands (8 in all)\n"},
+    {"s\nx\0y\n\0\0\n"sv, kCsv, named(),
+     "\nt(s)\n'x\0y'\n'\0\0'\n2: 1 NUL byte written as it stands (3 in all)\n"sv},
+    // Line ends: a carriage return alone ends a record too; inside quotes
+    // it is a line break in the field.
+    {"name,qty\rapple,3\rpear,5\r", kCsv, named(), "\nt(name,qty)\n'apple',3\n'pear',5\n"},
+    {"\"name\",\"qty\"\r\"a\rb\",3\r", kCsv, named(),
+     "\nt(name,qty)\n'a b',3\n2: 1 line break replaced by a space (1 in all)\n"},
     // RFC 4180 quoting: delimiters, doubled quotes, CRLF.
     {"name,n\r\n\"Union County, \"\"Troy\"\" Shelton\",3\r\n", kCsv, named(),
      "\nt(name,n)\n'Union County, \"Troy\" Shelton',3\n"},
@@ -146,14 +169,16 @@ std::string random_csv(std::mt19937& rng, std::size_t width, std::size_t rows) {
       for (char ch : field) csv += ch == '"' ? std::string("\"\"") : std::string(1, ch);
       csv += '"';
     }
-    csv += rng() % 2 ? "\n" : "\r\n";
+    const char* line_ends[] = {"\n", "\r\n", "\r"};
+    csv += line_ends[rng() % 3];
   }
   return csv;
 }
 
 // Whatever relcalc-import writes, relcalc reads back as one table with a row
-// per record and a value per column; numbers read as the numbers they are,
-// texts are quoted.
+// per record and a value per column, but for empty numbers at a row's end,
+// which a trailing comma leaves out and relcalc reads as empty; numbers read
+// as the numbers they are, texts are quoted.
 TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
   std::mt19937 rng(12);
   for (int round = 0; round < 300; ++round) {
@@ -186,10 +211,13 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
     ASSERT_EQ(t.columns.size(), width) << block;
     ASSERT_EQ(t.rows.size(), rows) << block;
     for (std::size_t r = 0; r < rows; ++r) {
-      ASSERT_EQ(t.rows[r].size(), width) << block;
-      for (std::size_t c = 0; c < width; ++c) {
+      ASSERT_GE(t.rows[r].size(), 1u) << block;
+      ASSERT_LE(t.rows[r].size(), width) << block;
+      for (std::size_t c = t.rows[r].size(); c < width; ++c)
+        EXPECT_EQ(plan.kinds[c], column_kind::number) << block;
+      for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
         std::string_view v = t.rows[r][c];
-        if (plan.kinds[c] == column_kind::number && v != "''" && !v.empty()) {
+        if (plan.kinds[c] == column_kind::number && !(v == "''" && width == 1) && !v.empty()) {
           EXPECT_EQ(std::to_string(read_number(v)), v) << block;
         }
         if (plan.kinds[c] == column_kind::text) {
