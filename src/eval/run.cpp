@@ -15,7 +15,8 @@
 
 namespace relcalc {
 
-std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
+std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
+                unsigned threads) {
   run_progress& progress = current_progress();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);

@@ -21,7 +21,7 @@ namespace relcalc {
 // it receives one report per rule line, in order. Returns the size of the
 // echo in bytes: the derived tables follow it. REQUIRES: threads >= 1.
 std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr,
-         unsigned threads = 1);
+                unsigned threads = 1);
 
 // Runs over an input held in memory and returns the output's bytes.
 std::string run_on_text(std::string_view input);
