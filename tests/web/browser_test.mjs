@@ -286,6 +286,8 @@ function largeInput(size) {
 await setInput("anc(X,Y)<-parr(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
                "person(name, age)\n'ann',70\n'bob',45\n");
 await runPage();
+await page.waitForFunction(() => document.querySelector("#share-state").textContent.includes("holds it"),
+                           { timeout: 10000 });
 await page.screenshot({ path: screenshot });
 
 checks++;
