@@ -163,8 +163,10 @@ function finishRun(message) {
   if (message.error) {
     runner.terminate();
     startRunner();
-    say("The run failed: " + message.error +
-        (/memory|abort/i.test(message.error) ? " (out of memory: the output is too large for a browser tab)" : ""), true);
+    // Without room to grow, relcalc's module aborts.
+    say(/abort/i.test(message.error)
+      ? "The run ran out of the memory a browser tab gives it (2 GB): run this input with the relcalc program."
+      : "The run failed: " + message.error, true);
     return;
   }
   const bytes = new Uint8Array(message.output);

@@ -50,7 +50,9 @@ onmessage = (event) => {
   else waiting.push(event.data);
 };
 
-createRelcalc().then((module) => {
+// The module prints nothing of use to a page: an abort's reason comes as the
+// error of the request.
+createRelcalc({ print() {}, printErr() {} }).then((module) => {
   relcalc = module;
   for (const request of waiting.splice(0)) answer(request);
 }, (error) => {

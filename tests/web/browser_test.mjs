@@ -3,8 +3,9 @@
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
 // relcalc --warn; a typo typed key by key is flagged at the native line and
-// column with its note; Stop ends a run that would take minutes; the size
-// guard refuses a huge paste; a link carries the input; the longest
+// column with its note; Stop ends a run that would take minutes; a run out
+// of memory says so; the size guard refuses a huge paste; a large input is
+// read-only and runs; a link carries the input; the longest
 // main-thread task while typing into the largest input the page takes is
 // printed. Leaves a screenshot of the page.
 // Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
@@ -216,7 +217,23 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await compare("a run after Stop", examples[0].text);
 }
 
-// 6. The size guard: a paste over the limit is refused with a message, and
+// 6. A run that needs more memory than a tab has says so, and the next run
+// works.
+{
+  checks++;
+  let huge = "j(A,B,C)<-t(A),t(B),t(C)\n\nt(a)\n";
+  for (let i = 0; i < 1000; i++) huge += i + "\n";
+  await setInput(huge);
+  await page.click("#run");
+  await page.waitForFunction(() => !/^Running/.test(document.querySelector("#status").textContent),
+                             { timeout: 120000 });
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (!/ran out of the memory/.test(status)) fail("a run out of memory says " + JSON.stringify(status));
+  await setInput(examples[0].text);
+  await compare("a run after one out of memory", examples[0].text);
+}
+
+// 7. The size guard: a paste over the limit is refused with a message, and
 // the editor keeps its text.
 {
   checks++;
@@ -243,7 +260,7 @@ function largeInput(size) {
   return text;
 }
 
-// 7. An input too large to type into smoothly is shown read-only, and runs.
+// 8. An input too large to type into smoothly is shown read-only, and runs.
 {
   checks++;
   const editable = await page.evaluate(() => MAX_EDITABLE_CHARS);
@@ -257,7 +274,7 @@ function largeInput(size) {
   if (await page.$eval("#input", (f) => f.readOnly)) fail("a small example loaded after it is read-only");
 }
 
-// 8. Typing into the largest input the editor lets you type into: the
+// 9. Typing into the largest input the editor lets you type into: the
 // longest main-thread task, printed as a figure (measured here, not held to a
 // bound).
 {
