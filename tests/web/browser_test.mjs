@@ -5,7 +5,8 @@
 // relcalc --warn; a typo typed key by key is flagged at the native line and
 // column with its note; Stop ends a run that would take minutes; a run out
 // of memory says so; the size guard refuses a huge paste; a large input is
-// read-only and runs; a link carries the input; the longest
+// read-only and runs; a link carries the input; the page works from a web
+// server as from the disk; the longest
 // main-thread task while typing into the largest input the page takes is
 // printed. Leaves a screenshot of the page.
 // Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
@@ -13,9 +14,10 @@
 // Exits 77 (skipped) when puppeteer-core or Chromium is not there.
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { extname, join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { collectExamples } from "../../web/examples.mjs";
 
@@ -297,6 +299,32 @@ function largeInput(size) {
   console.log("typing into " + big.length + " characters: " + tasks.length +
               " main-thread tasks over 50 ms" + (tasks.length ? ", the longest " +
               Math.max(...tasks).toFixed(0) + " ms" : ""));
+}
+
+// 10. The same page from a static web server on the loopback address.
+{
+  checks++;
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname.replace(/^\/$/, "/index.html");
+    const file = join(pageDir, name.slice(1));
+    if (name.includes("..") || !existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const served = await browser.newPage();
+  served.on("pageerror", (error) => pageErrors.push("served: " + error.message));
+  await served.goto("http://127.0.0.1:" + server.address().port + "/");
+  await served.waitForSelector("body[data-ready]");
+  const runs = await served.$eval("body", (body) => Number(body.dataset.runs || 0));
+  await served.click("#run");
+  await served.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, { timeout: 60000 }, runs);
+  const derived = await served.$eval("#derived", (d) => d.textContent);
+  const expected = native(examples[0].text).output.toString();
+  if (!expected.endsWith("\n" + derived)) fail("served: the derived tables differ", derived);
+  await served.close();
+  server.close();
 }
 
 // The page as a person sees it, after a run of the typo.
