@@ -15,8 +15,8 @@
 
 namespace relcalc {
 
-std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
-                unsigned threads) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads,
+         const run_hooks& hooks) {
   run_progress& progress = current_progress();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);
@@ -34,7 +34,7 @@ std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* r
   read_tables(
       in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
       store, index);
-  const std::size_t echo_size = out.size();
+  if (hooks.after_reading && !hooks.after_reading()) return;
   index_cache indexes;
   if (reports != nullptr) reports->assign(rules.size(), rule_report());
   progress.rules.store(rules.size(), std::memory_order_relaxed);
@@ -51,12 +51,12 @@ std::size_t run(line_reader& in, output_buffer& out, std::vector<rule_report>* r
     }
   }
   indexes = index_cache();
+  if (hooks.after_rules && !hooks.after_rules()) return;
   for (table& t : store)
     if (t.is_base) t.rows.release();
   write_results(store, out, threads);
   progress.phase.store(run_phase::idle, std::memory_order_relaxed);
   out.flush();
-  return echo_size;
 }
 
 std::string run_on_text(std::string_view input) {

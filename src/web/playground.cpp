@@ -65,7 +65,12 @@ playground_result run_text(std::string_view input) {
   playground_result result;
   output_buffer out(&result.output);
   std::vector<rule_report> reports;
-  result.echo_size = run(in, out, &reports);
+  run_hooks hooks;
+  hooks.after_reading = [&] {
+    result.echo_size = out.size();
+    return true;
+  };
+  run(in, out, &reports, 1, hooks);
   checker.finish();
   check_evaluation(checker.rules(), reports, found);
   result.findings = with_spans(found, input);
