@@ -221,7 +221,7 @@ function showFindings(findings, of, text) {
 
 function renderKinds() {
   const counts = new Map();
-  for (const f of state.findings) counts.set(f.name, (counts.get(f.name) || 0) + 1);
+  for (const f of state.findings) counts.set(f.name, (counts.get(f.name) || 0) + (f.more || 1));
   for (const name of state.hidden) if (!counts.has(name)) counts.set(name, 0);
   const box = $("kinds");
   box.replaceChildren();
@@ -250,6 +250,15 @@ function renderFindings() {
   const shown = shownFindings();
   shown.forEach((f, k) => {
     const item = document.createElement("li");
+    if (f.more) {
+      // relcalc shows a kind's first findings of a batch, then their count.
+      item.className = "more";
+      item.dataset.more = f.more;
+      item.dataset.name = f.name;
+      item.textContent = "… and " + f.more + " more like this [-W" + f.name + "]";
+      list.append(item);
+      return;
+    }
     const where = document.createElement("span");
     where.className = "where";
     where.textContent = f.line + ":" + f.column;
@@ -268,12 +277,14 @@ function renderFindings() {
     item.dataset.name = f.name;
     if (k === state.chosen) item.classList.add("chosen");
     item.onclick = () => choose(k);
+    item.title = "Select it in the input";
     list.append(item);
   });
   const hidden = state.findings.length - shown.length;
+  const count = (list) => list.reduce((n, f) => n + (f.more || 1), 0);
   const what = state.findingsOf === "run" ? " (with those of the run)" : "";
-  $("findings-state").textContent = (shown.length === 0 ? "none" : String(shown.length)) + what +
-    (hidden ? ", " + hidden + " hidden" : "");
+  $("findings-state").textContent = (shown.length === 0 ? "none" : String(count(shown))) + what +
+    (hidden ? ", " + (count(state.findings) - count(shown)) + " hidden" : "");
 }
 
 // Selects the span of the k-th shown finding in the editor.
@@ -351,7 +362,7 @@ function drawEditor() {
   const marks = new Map();  // line number: [finding index]
   const shown = shownFindings();
   shown.forEach((f, k) => {
-    if (f.line - 1 >= first && f.line - 1 < last) {
+    if (!f.more && f.line - 1 >= first && f.line - 1 < last) {
       if (!marks.has(f.line)) marks.set(f.line, []);
       marks.get(f.line).push(k);
     }

@@ -27,21 +27,26 @@ std::size_t span_length(std::string_view line, std::size_t offset) {
   return stop > offset ? stop - offset : 1;
 }
 
-// The findings of `found` in input order, each with its span in `input`.
-std::vector<finding> with_spans(diagnostics& found, std::string_view input) {
-  found.sort();
-  std::vector<finding> out;
-  out.reserve(found.all().size());
-  // The findings come in line order, so one pass over the lines finds them.
+// Appends the current batch of `found` to `out`, each finding with its span
+// in `input`, then its left-out counts, and ends the batch.
+void take_batch(diagnostics& found, std::string_view input, std::vector<finding>& out) {
+  // The batch comes in line order, so one pass over the lines finds them.
   line_reader lines(input);
   std::string_view line;
   std::size_t number = 0;
-  for (const diagnostic& d : found.all()) {
+  for (diagnostic& d : found.batch()) {
     while (number < d.line && lines.next(line)) ++number;
     const std::string_view text = number == d.line ? line : std::string_view();
-    out.push_back({d, span_length(text, d.column - 1)});
+    const std::size_t length = span_length(text, d.column - 1);
+    out.push_back({std::move(d), length});
   }
-  return out;
+  for (auto& [name, more] : found.batch_more()) {
+    finding left_out;
+    left_out.where.name = std::move(name);
+    left_out.more = more;
+    out.push_back(std::move(left_out));
+  }
+  found.take_text({});
 }
 
 }  // namespace
@@ -53,10 +58,12 @@ playground_result check_text(std::string_view input) {
   for (std::string_view line; in.next(line);) checker.add_line(line);
   checker.finish();
   playground_result result;
-  result.findings = with_spans(found, input);
+  take_batch(found, input, result.findings);
   return result;
 }
 
+// The findings come as relcalc --warn prints them: those of the text once
+// the input is read, those of the evaluation once every rule has run.
 playground_result run_text(std::string_view input) {
   diagnostics found;
   input_checker checker(found);
@@ -68,12 +75,16 @@ playground_result run_text(std::string_view input) {
   run_hooks hooks;
   hooks.after_reading = [&] {
     result.echo_size = out.size();
+    checker.finish();
+    take_batch(found, input, result.findings);
+    return true;
+  };
+  hooks.after_rules = [&] {
+    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    take_batch(found, input, result.findings);
     return true;
   };
   run(in, out, &reports, 1, hooks);
-  checker.finish();
-  check_evaluation(checker.rules(), reports, found);
-  result.findings = with_spans(found, input);
   return result;
 }
 

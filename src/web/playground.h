@@ -14,16 +14,20 @@
 
 namespace relcalc {
 
-// One finding with the span of the input that it is about. Invariant:
+// One finding with the span of the input that it is about, or, where `more`
+// is not 0, the word that `more` findings of the kind `where.name` were left
+// out, as relcalc's "... and N more like this" line says. Invariant:
 // `length` >= 1 bytes from `where.column`, within the line unless the line
 // ends at the column.
 struct finding {
   diagnostic where;
   std::size_t length = 1;
+  std::size_t more = 0;
 };
 
 // The answer to one request. Invariant: echo_size <= output.size(); the
-// findings are in input order.
+// findings come in relcalc's batches (those of the text, then those of the
+// evaluation), each in input order and then its left-out counts.
 struct playground_result {
   std::string output;         // the output bytes; empty after a check
   std::size_t echo_size = 0;  // the first bytes of output that echo the input

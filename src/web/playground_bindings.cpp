@@ -13,7 +13,7 @@ namespace {
 using emscripten::val;
 
 // `result` as the object {output, echoSize, findings: [{line, column,
-// length, name, message, note}]}, the output as a Uint8Array of its bytes
+// length, name, message, note, more}]}, the output as a Uint8Array of its bytes
 // (a copy, which the worker can hand on) so that they stay exact.
 val to_object(const relcalc::playground_result& result) {
   val findings = val::array();
@@ -25,6 +25,7 @@ val to_object(const relcalc::playground_result& result) {
     one.set("name", f.where.name);
     one.set("message", f.where.message);
     one.set("note", f.where.note);
+    one.set("more", static_cast<double>(f.more));
     findings.call<void>("push", one);
   }
   val out = val::object();

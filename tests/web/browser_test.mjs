@@ -98,6 +98,7 @@ await page.waitForSelector("body[data-ready]");
 // The findings shown, in relcalc's own form.
 async function shownFindings() {
   return page.$$eval("#findings li", (items) => items.map((item) => {
+    if (item.dataset.more) return "... and " + item.dataset.more + " more like this [-W" + item.dataset.name + "]\n";
     const message = item.childNodes[1].textContent.replace(/^warning: /, "");
     const note = item.querySelector(".note");
     return "input:" + item.dataset.line + ":" + item.dataset.column + ": warning: " + message +

@@ -61,6 +61,19 @@ TEST(PlaygroundTest, SpansStayWithinTheirLines) {
   EXPECT_EQ(1u, space.length);
 }
 
+// Of one kind, a batch shows as many findings as relcalc does and then says
+// how many more there were.
+TEST(PlaygroundTest, ManyFindingsOfOneKindEndInTheirCount) {
+  std::string input = "s(X)<-t(X)\n\nt(a,b)\n";
+  for (int row = 0; row < 25; ++row) input += "1\n";
+  const playground_result result = check_text(input);
+  ASSERT_EQ(21u, result.findings.size());
+  EXPECT_EQ(0u, result.findings[19].more);
+  const finding& rest = result.findings[20];
+  EXPECT_EQ(result.findings[0].where.name, rest.where.name);
+  EXPECT_EQ(5u, rest.more);
+}
+
 // An empty input echoes nothing and derives nothing.
 TEST(PlaygroundTest, EmptyInput) {
   const playground_result result = run_text("");
