@@ -111,11 +111,13 @@ function sendCheck() {
   checkWanted = false;
   const text = input.value;
   checkInFlight = nextId++;
+  lastCheckId = checkInFlight;
   checkedText = text;
   checker.postMessage({ id: checkInFlight, kind: "check", text });
 }
 
-// The text of the check that the worker is on.
+// The id and the text of the last check sent.
+let lastCheckId = 0;
 let checkedText = "";
 
 // ---- Running ---------------------------------------------------------------
@@ -438,7 +440,8 @@ function guard(event) {
 let lastPacked = null;  // the packed text of the input, or null when too large
 
 function shared(message) {
-  if (message.error) return;
+  // Only the packing of the text in the editor goes into the address.
+  if (message.error || message.id !== lastCheckId || checkedText !== input.value) return;
   const fits = message.packed !== null && message.packed.length <= Math.ceil(MAX_SHARED_BYTES / 3) * 4;
   lastPacked = fits ? message.packed : null;
   updateAddress();
