@@ -10,7 +10,8 @@ namespace relcalc {
 
 // The processors this process may use: the affinity mask's count (or the
 // online processors where there is no affinity call), lowered to the CPU
-// quota of its cgroup and of every cgroup above it. At least 1.
+// quota of its cgroup and of every cgroup above it; a file of /proc or of the
+// cgroups that cannot be read lowers nothing. At least 1.
 unsigned usable_cpus();
 
 // `cpus` lowered to the quota a cgroup's cpu.max file gives ("max 100000",
