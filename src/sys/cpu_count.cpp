@@ -1,6 +1,7 @@
 // Counting the processors this process may use, from its affinity mask and
-// its cgroup's CPU quota. This file's external interface is usable_cpus and
-// cpus_under_quota (cpu_count.h).
+// its cgroup's CPU quota, and those of them that other work leaves idle.
+// This file's external interface is usable_cpus, idle_cpus, cpus_under_quota
+// and cpus_left_idle (cpu_count.h).
 #include "cpu_count.h"
 
 #include <fcntl.h>
@@ -106,6 +107,31 @@ unsigned cpus_under_quota(std::string_view cpu_max, unsigned cpus) {
     return cpus;
   const std::uint64_t allowed = (quota + period - 1) / period;
   return static_cast<unsigned>(std::min<std::uint64_t>(cpus, allowed));
+}
+
+unsigned cpus_left_idle(std::string_view loadavg, unsigned online, unsigned cpus) {
+  // The fourth field, RUNNABLE/TASKS.
+  std::size_t start = 0;
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t space = loadavg.find(' ', start);
+    if (space == std::string_view::npos) return cpus;
+    start = space + 1;
+  }
+  const std::string_view rest = loadavg.substr(start);
+  unsigned runnable = 0;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), runnable);
+  if (error != std::errc() || end == rest.data() + rest.size() || *end != '/' || runnable == 0)
+    return cpus;
+  const unsigned others = runnable - 1;
+  const unsigned idle = online > others ? online - others : 1;
+  return std::max(1u, std::min(cpus, idle));
+}
+
+unsigned idle_cpus() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const unsigned cpus = usable_cpus();
+  if (online <= 0) return cpus;
+  return cpus_left_idle(file_text("/proc/loadavg"), static_cast<unsigned>(online), cpus);
 }
 
 unsigned usable_cpus() {
