@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string block;
   relcalc::output_buffer out(&block);
   relcalc::csv_reader second(input, format);
-  check(relcalc::write_table_block(second, plan, out));
+  relcalc::block_written written;
+  check(relcalc::write_table_block(second, plan, out, written));
   out.flush();
 
   std::string echo;

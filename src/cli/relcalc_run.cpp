@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "ending_signals.h"
 #include "evaluation_checks.h"
 #include "files.h"
 #include "input_checks.h"
@@ -28,6 +29,12 @@
 namespace relcalc {
 
 namespace {
+
+// The input's name as findings begin with it, as compilers write it: "-"
+// as "standard input", any other name as it stands.
+std::string findings_name(const std::string& input) {
+  return input == "-" ? shown_input(input) : input;
+}
 
 // Checks the input of `cmd` without evaluating it and prints the findings;
 // exit status 1 when there is any.
@@ -48,31 +55,33 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
-  found.write(input_name, stderr);
+  found.write(findings_name(cmd.input), stderr);
   return found.empty() ? 0 : 1;
 }
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
 // output, ordering large tables on its threads and showing the progress line
-// as it says; with --warn, prints the findings about the input as well.
+// as it says; with --warn, prints the findings about the input as well,
+// before the output is replaced.
 int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
                    const standard_streams& closed) {
+  prepare_ending_signals();
   const std::string input_name = shown_input(cmd.input);
   const std::string output_name = shown_output(cmd.output);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written output.
   if (cmd.input == "-" && closed.input_closed)
     return messages.fail(input_name, std::strerror(EBADF));
-  if (cmd.output == "-" && closed.output_closed)
+  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : standard_stream_of(cmd.output);
+  if (output_stream >= 0 && closed.is_closed(output_stream))
     return messages.fail(output_name, std::strerror(EBADF));
 
   int in_fd = open_input(cmd.input);
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
-  if (is_same_file(in_fd, cmd.output))
-    return messages.fail(output_name, "is the same file as the input");
-
   output_file output;
-  if (!output.open(cmd.output)) return messages.fail(output_name, std::strerror(errno));
+  if (!output.open(cmd.output)) return output.fail(messages, output_name);
+  if (output.is_same_file(in_fd))
+    return messages.fail(output_name, "is the same file as the input");
 
   line_reader in(in_fd);
   output_buffer out(output.fd());
@@ -91,21 +100,19 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   }
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
-  if (!output.commit()) {
-    std::string reason = std::strerror(errno);
-    if (!output.kept_path().empty())
-      reason += "; " + output_name + " may be incomplete, the complete output is in " +
-                output.kept_path();
-    return messages.fail(output_name, reason);
+  if (cmd.warn) {
+    try {
+      checker.finish();
+      check_evaluation(checker.rules(), reports, found);
+    } catch (const std::bad_alloc&) {
+      return messages.fail(input_name, std::strerror(ENOMEM));
+    }
+    found.write(findings_name(cmd.input), stderr);
   }
-  if (!cmd.warn) return 0;
-  try {
-    checker.finish();
-    check_evaluation(checker.rules(), reports, found);
-  } catch (const std::bad_alloc&) {
-    return messages.fail(input_name, std::strerror(ENOMEM));
-  }
-  found.write(input_name, stderr);
+  // Everything printed must have reached standard error before the commit
+  // point: a run whose findings were lost fails, leaving the old output.
+  if (!messages.all_written()) return 1;
+  if (output.commit() != output_file::outcome::replaced) return output.fail(messages, output_name);
   return 0;
 }
 

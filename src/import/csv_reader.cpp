@@ -1,6 +1,6 @@
-// Reading CSV and TSV records, quoted fields and line ends included. This
-// file's external interface is csv_format, csv_record and csv_reader
-// (csv_reader.h).
+// Reading CSV and TSV records, quoted fields and line ends included, and
+// the digests of the input's chunks. This file's external interface is
+// csv_format, csv_record, input_chunk and csv_reader (csv_reader.h).
 #include "csv_reader.h"
 
 #include <unistd.h>
@@ -36,9 +36,11 @@ void csv_reader::fill() {
     return;
   }
   if (begin_ > 0) {
+    hash_handed_out();
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    hashed_ = 0;
   }
   if (end_ == buf_.size()) {
     buf_.resize(buf_.size() * 2);
@@ -174,6 +176,25 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
   return parse_result::record;
 }
 
+void csv_reader::set_chunk_size(std::uint64_t size) {
+  assert(size > 0 && bytes_ == 0);
+  chunk_size_ = size;
+}
+
+// Gives hash_ the bytes handed out since it was last given any, while they
+// are still in the buffer.
+void csv_reader::hash_handed_out() {
+  hash_.update(data_ + hashed_, begin_ - hashed_);
+  hashed_ = begin_;
+}
+
+void csv_reader::end_chunk() {
+  hash_handed_out();
+  chunks_.push_back({bytes_, hash_.value()});
+  hash_.reset();
+  chunk_start_ = bytes_;
+}
+
 bool csv_reader::next(csv_record& record) {
   static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   for (;;) {
@@ -190,9 +211,13 @@ bool csv_reader::next(csv_record& record) {
         byte_order_mark_ = true;
       }
     }
-    if (begin_ == end_ && eof_) return false;
+    if (begin_ == end_ && eof_) {
+      if (bytes_ > chunk_start_) end_chunk();
+      return false;
+    }
     switch (parse(record)) {
       case parse_result::record:
+        if (bytes_ - chunk_start_ >= chunk_size_) end_chunk();
         return true;
       case parse_result::malformed:
         return false;

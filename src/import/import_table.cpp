@@ -214,6 +214,23 @@ void write_text(std::string_view field, bool as_is, output_buffer& out) {
   out.put('\'');
 }
 
+// Writes the row line of `record`, its fields written as `kinds` says.
+void write_row(const csv_record& record, const std::vector<column_kind>& kinds, bool as_is,
+               output_buffer& out) {
+  const std::size_t width = kinds.size();
+  for (std::size_t c = 0; c < width; ++c) {
+    std::string_view field = record.fields[c];
+    if (c > 0) out.put(',');
+    if (kinds[c] == column_kind::text)
+      write_text(field, as_is, out);
+    else if (field.empty() && width == 1)
+      out.write("''");
+    else
+      out.write(field);
+  }
+  out.put('\n');
+}
+
 }  // namespace
 
 bool is_plain_int32(std::string_view field) {
@@ -267,39 +284,54 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   }
   if (plan.kinds.back() == column_kind::number)
     plan.changes[static_cast<std::size_t>(change_kind::lone_empty_number)] = lone_empty;
-  plan.bytes = in.bytes();
+  plan.chunks = in.chunks();
   return true;
 }
 
-bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out) {
+// Row lines go first to `staged`, through `chunk_out`; when the reader ends
+// a chunk, its digest is compared with the first pass's, and only if they
+// agree do the chunk's lines go on to `out`. A record of another width, or
+// more chunks than the plan has, means the input changed as well; the lines
+// staged then are dropped.
+bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out,
+                       block_written& written) {
   assert(plan.kinds.size() == plan.header.columns.size());
-  write_table(plan.header, {}, out);
+  written = block_written{};
+  std::string staged;
+  output_buffer chunk_out(&staged);
+  std::uint64_t staged_rows = 0;
+  std::size_t chunks_written = 0;
+  auto write_chunk = [&] {
+    const std::size_t k = chunks_written;
+    if (k >= plan.chunks.size() || in.chunks()[k] != plan.chunks[k]) return false;
+    chunk_out.flush();
+    out.write(staged);
+    staged.clear();
+    written.header = true;
+    written.rows += staged_rows;
+    staged_rows = 0;
+    ++chunks_written;
+    return true;
+  };
+  write_table(plan.header, {}, chunk_out);
   const std::size_t width = plan.kinds.size();
   const bool as_is = plan.changes[static_cast<std::size_t>(change_kind::apostrophe)].total == 0 &&
                      plan.changes[static_cast<std::size_t>(change_kind::line_break)].total == 0;
   csv_record record;
-  std::uint64_t rows = 0;
   bool first = true;
   while (in.next(record)) {
     bool header_line = first && plan.header_record;
     first = false;
-    if (header_line || (record.blank && width > 1)) continue;
-    if (record.fields.size() != width) return false;
-    for (std::size_t c = 0; c < width; ++c) {
-      std::string_view field = record.fields[c];
-      if (c > 0) out.put(',');
-      if (plan.kinds[c] == column_kind::text)
-        write_text(field, as_is, out);
-      else if (field.empty() && width == 1)
-        out.write("''");
-      else
-        out.write(field);
+    if (!header_line && !(record.blank && width > 1)) {
+      if (record.fields.size() != width) return false;
+      write_row(record, plan.kinds, as_is, chunk_out);
+      ++staged_rows;
     }
-    out.put('\n');
-    ++rows;
+    if (in.chunks().size() > chunks_written && !write_chunk()) return false;
   }
-  return in.read_error() == 0 && in.malformed_line() == 0 && rows == plan.rows &&
-         in.bytes() == plan.bytes;
+  if (in.read_error() != 0 || in.malformed_line() != 0) return false;
+  if (in.chunks().size() > chunks_written && !write_chunk()) return false;
+  return chunks_written == plan.chunks.size() && written.rows == plan.rows;
 }
 
 std::string describe_change(change_kind kind, const change_tally& tally) {

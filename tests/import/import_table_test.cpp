@@ -19,19 +19,23 @@ using namespace std::string_view_literals;
 const csv_format kCsv{',', true};
 const csv_format kTsv{'\t', false};
 
-// Both passes over `text`, as relcalc-import runs them: the block written,
-// then one line "LINE: report" per change; or "error LINE: message" alone.
+// Both passes over `text`, as relcalc-import runs them, in chunks of 7 bytes
+// so that most inputs have several: the block written, then one line
+// "LINE: report" per change; or "error LINE: message" alone.
 std::string convert(std::string_view text, csv_format format, const import_request& request) {
   table_plan plan;
   import_error error;
   csv_reader first(text, format);
+  first.set_chunk_size(7);
   if (!plan_table(first, request, plan, error))
     return (error.command_line ? "usage: " : "error " + std::to_string(error.line) + ": ") +
            error.message;
   std::string block;
   output_buffer out(&block);
   csv_reader second(text, format);
-  EXPECT_TRUE(write_table_block(second, plan, out));
+  second.set_chunk_size(7);
+  block_written written;
+  EXPECT_TRUE(write_table_block(second, plan, out, written));
   out.flush();
   for (std::size_t k = 0; k < kChangeKinds; ++k)
     if (plan.changes[k].total > 0)
@@ -192,7 +196,8 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
     std::string block;
     output_buffer out(&block);
     csv_reader second(csv, kCsv);
-    ASSERT_TRUE(write_table_block(second, plan, out));
+    block_written written;
+    ASSERT_TRUE(write_table_block(second, plan, out, written));
     out.flush();
 
     std::string echo;
@@ -227,6 +232,90 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
         }
       }
     }
+  }
+}
+
+// The first pass over `before` and the second over `after`, as when the
+// file is changed between them, in chunks of `chunk` bytes: what the second
+// pass wrote, and whether it succeeded.
+std::pair<std::string, bool> write_after_change(std::string_view before, std::string_view after,
+                                                std::uint64_t chunk) {
+  table_plan plan;
+  import_error error;
+  csv_reader first(before, kCsv);
+  first.set_chunk_size(chunk);
+  EXPECT_TRUE(plan_table(first, named(), plan, error)) << before;
+  std::string block;
+  output_buffer out(&block);
+  csv_reader second(after, kCsv);
+  second.set_chunk_size(chunk);
+  block_written written;
+  bool same = write_table_block(second, plan, out, written);
+  out.flush();
+  return {block, same};
+}
+
+// Each chunk is checked before any of its rows is written: a change writes
+// the rows of the chunks before it and no more. In chunks of 8 bytes the
+// input below is "a,b\n1,2\n", "3,4\n5,6\n" and "7,8\n".
+TEST(ImportTable, AChangedInputWritesOnlyTheChunksBeforeTheChange) {
+  const std::string_view before = "a,b\n1,2\n3,4\n5,6\n7,8\n";
+  struct change_case {
+    std::string_view after;
+    std::string_view written;
+  };
+  const change_case cases[] = {
+      // A text where the first pass saw a number, in the second chunk.
+      {"a,b\n1,2\n3,4\n5,q\n7,8\n", "\nt(a,b)\n1,2\n"},
+      // A change in the first chunk: nothing, not even the header line.
+      {"a,b\n9,2\n3,4\n5,6\n7,8\n", ""},
+      // The same bytes shifted: a longer second chunk.
+      {"a,b\n1,2\n3,44\n5,6\n7,8\n", "\nt(a,b)\n1,2\n"},
+      // Grown or cut at the end.
+      {"a,b\n1,2\n3,4\n5,6\n7,8\n9,9\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      {"a,b\n1,2\n3,4\n5,6\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      {"a,b\n1,2\n3,4\n5,6\n7,8", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      // A record of another width is found before its chunk is written.
+      {"a,b\n1,2\n3,4,5\n5,6\n7,8\n", "\nt(a,b)\n1,2\n"},
+  };
+  for (const change_case& c : cases) {
+    auto [block, same] = write_after_change(before, c.after, 8);
+    EXPECT_FALSE(same) << c.after;
+    EXPECT_EQ(block, c.written) << c.after;
+  }
+  auto [block, same] = write_after_change(before, before, 8);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(block, "\nt(a,b)\n1,2\n3,4\n5,6\n7,8\n");
+}
+
+// On random inputs, each changed at one random byte (replaced, inserted or
+// removed), in chunks of random size: the second pass succeeds exactly when
+// the input is the same, and what it writes is a start of the block of the
+// input the first pass read, ending at a line end.
+TEST(ImportTable, AChangedInputWritesAStartOfTheRightBlock) {
+  std::mt19937 rng(31);
+  const char bytes[] = {'a', '7', ',', '"', '\n', '\r', '\''};
+  for (int round = 0; round < 500; ++round) {
+    std::string before = "h1,h2\n" + random_csv(rng, 2, 1 + rng() % 8);
+    std::string after = before;
+    std::size_t at = rng() % after.size();
+    switch (rng() % 3) {
+      case 0:
+        after[at] = bytes[rng() % sizeof bytes];
+        break;
+      case 1:
+        after.insert(at, 1, bytes[rng() % sizeof bytes]);
+        break;
+      default:
+        after.erase(at, 1);
+    }
+    std::uint64_t chunk = 1 + rng() % 24;
+    auto [whole, whole_same] = write_after_change(before, before, chunk);
+    ASSERT_TRUE(whole_same) << before;
+    auto [block, same] = write_after_change(before, after, chunk);
+    EXPECT_EQ(same, after == before) << before << "\n---\n" << after;
+    EXPECT_TRUE(whole.starts_with(block)) << before << "\n---\n" << after;
+    EXPECT_TRUE(block.empty() || block.back() == '\n') << block;
   }
 }
 
