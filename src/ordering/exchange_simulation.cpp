@@ -74,8 +74,22 @@ struct alignas(64) published_slot {
   std::condition_variable woken;
 };
 
-// Coarse keys: per dimension, each key and bound replaced by its rank among
-// all keys and bounds of that dimension, scaled down to one byte.
+// Coarse keys: per dimension, each key and bound replaced by one of kLevels
+// levels that keep their order, one byte.
+//
+// Levels by the keys present. With up to kLevels distinct keys and bounds in
+// a dimension, each has a level of its own. Beyond, a key's level is the mean
+// of two of its ranks, each scaled to the levels: its rank among the distinct
+// keys, and its rank among all keys and bounds counted with their repeats
+// (its quantile). The distinct rank alone spreads the levels evenly over the
+// values, so where most rows crowd into a few values and the others spread
+// widely (90 % of the keys in 1..50, the rest up to 10^6), the crowded values
+// share a level or two and nearly every position passes the coarse test; the
+// quantile gives each crowded value levels of its own, and the distinct rank
+// keeps the widely spread values apart. Both ranks grow with the key, and so
+// does their mean. Measured on one thread, 10^5 rows of that shape: 13.6 s of
+// processor time with the distinct rank alone, 2.4 s with the quantile alone,
+// 1.8 s with the mean (bench/README.md).
 //
 // Why the search may skip on them. The map never reverses two keys: x <= y
 // gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
@@ -94,7 +108,8 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
   const std::size_t d = keys.dims, n = keys.rows();
   value.resize(d * n);
   bound.resize(d * n);
-  std::vector<std::int32_t> all;
+  std::vector<std::int32_t> all, distinct;
+  std::vector<std::uint8_t> level;  // the level of each distinct key
   for (std::size_t k = 0; k < d; ++k) {
     all.clear();
     for (std::size_t r = 0; r < n; ++r) {
@@ -102,11 +117,19 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
       all.push_back(keys.bound[r * d + k]);
     }
     std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    distinct.assign(all.begin(), all.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const std::uint64_t count = distinct.size(), total = all.size();
+    level.clear();
+    for (std::size_t t = 0; t < all.size(); ++t) {
+      if (t > 0 && all[t] == all[t - 1]) continue;
+      const std::uint64_t rank = level.size();
+      level.push_back(static_cast<std::uint8_t>(
+          count <= kLevels ? rank : (rank * total + t * count) * kLevels / (2 * count * total)));
+    }
     auto coarse = [&](std::int32_t key) {
-      auto rank =
-          static_cast<std::uint64_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin());
-      return static_cast<std::uint8_t>(rank * kLevels / all.size());
+      return level[static_cast<std::size_t>(
+          std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin())];
     };
     for (std::size_t r = 0; r < n; ++r) {
       value[r * d + k] = coarse(keys.value[r * d + k]);
