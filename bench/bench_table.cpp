@@ -42,6 +42,8 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
     if (stdout_path != nullptr) {
       if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
     }
+    // The findings of --check and --warn are written, not shown.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -55,7 +57,9 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
   wait4(pid, &status, 0, &usage);
   measurement m;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (cap <= 0 || elapsed <= cap))
+  // --check ends with status 1 when it found something.
+  const int ok = argv.size() > 1 && argv[1] == "--check" ? 1 : 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) <= ok && (cap <= 0 || elapsed <= cap))
     m.seconds = elapsed;
   m.user = seconds_of(usage.ru_utime);
   m.system = seconds_of(usage.ru_stime);
@@ -136,6 +140,12 @@ void three_way(std::ofstream& f, long n) {
 void filter(std::ofstream& f, long n) {
   f << "old(N)<-person(N,A),A>40\n\nperson(name, age)\n";
   for (long r = 0; r < n; ++r) f << "'p" << r << "'," << below(100) << "\n";
+}
+
+// A finding on every row: each is one value short of its header.
+void short_rows(std::ofstream& f, long n) {
+  f << "p(X,Y)<-q(X,Y)\n\nq(A,B)\n";
+  for (long r = 0; r < n; ++r) f << r << "\n";
 }
 
 // One-column rows to order, in a given shape.
@@ -377,6 +387,7 @@ int main(int argc, char** argv) {
       {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 3000, {}, true, true},
       {"three-way join with W>50", three_way, 100000, 200, {}, false, true},
       {"filter old(N)<-person(N,A),A>40", filter, 1000000, 10000, {}, true},
+      {"findings: every row one value short", short_rows, 1000000, 0, {}, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
@@ -504,12 +515,15 @@ int main(int argc, char** argv) {
       if (w.diagnose && n == w.size) {
         measurement check = median_of(3, {relcalc, "--check", in});
         measurement warn = median_of(3, {relcalc, "--warn", in, out});
-        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx |\n", w.name, n,
-                    human(input_bytes).c_str(), seconds(check.seconds).c_str(),
-                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds);
-        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx |\n", w.name, n,
-                    human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
-                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds);
+        const auto memory = [&ours](const measurement& m) {
+          return static_cast<double>(m.peak_bytes) / static_cast<double>(ours.peak_bytes);
+        };
+        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx, memory %.2fx |\n",
+                    w.name, n, human(input_bytes).c_str(), seconds(check.seconds).c_str(),
+                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds, memory(check));
+        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx, memory %.2fx |\n",
+                    w.name, n, human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
+                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds, memory(warn));
       }
       if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
         measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());

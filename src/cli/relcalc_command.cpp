@@ -9,28 +9,49 @@
 #include <vector>
 
 #include "cpu_count.h"
+#include "finding_names.h"
 #include "option_parser.h"
+#include "spelling.h"
 
 namespace relcalc {
 
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kCheck, kWarn, kParallel, kProgress, kNoProgress, kHelp, kVersion };
+enum option_id {
+  kCheck,
+  kWarn,
+  kWarning,
+  kMaxFindings,
+  kParallel,
+  kProgress,
+  kNoProgress,
+  kHelp,
+  kVersion
+};
 constexpr option_spec kOptions[] = {
     {"check", '\0', argument_kind::none, nullptr,
-     "only check INPUT: print what in its rules, headers and\n"
-     "rows does not do what it looks like, and write no OUTPUT"},
+     "only check INPUT: print what in its rules, headers\n"
+     "and rows does not do what it looks like, and write\n"
+     "no OUTPUT"},
     {"warn", '\0', argument_kind::none, nullptr,
      "run as usual, and print the findings of --check and\n"
      "those that only the evaluation shows"},
+    {nullptr, 'W', argument_kind::required, "[no-]NAME",
+     "-Wno-NAME silences the findings named NAME, -WNAME\n"
+     "shows them again; -Werror makes --warn fail on any\n"
+     "finding, before OUTPUT is replaced"},
+    {"max-findings", '\0', argument_kind::required, "N",
+     "print at most N findings of one name in each batch\n"
+     "and count the others (default 20; 0: no limit)"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads, at most the processors\n"
-     "relcalc may use (default: those that other work leaves\n"
-     "idle, at least half of them and at most 16)"},
+     "order large tables on N threads, at most the\n"
+     "processors relcalc may use (default: those that\n"
+     "other work leaves idle, at least half of them and\n"
+     "at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
-     "show the progress of a run that lasts over a second on\n"
-     "standard error even when it is not a terminal"},
+     "show the progress of a run that lasts over a second\n"
+     "on standard error even when it is not a terminal"},
     {"no-progress", '\0', argument_kind::none, nullptr,
      "never show the progress line (shown by default when\n"
      "standard error is a terminal)"},
@@ -74,11 +95,15 @@ std::string help_text() {
              "Options:\n") +
          option_help(kOptions) +
          "\n"
-         "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+         "Findings are printed on standard error as\n"
+         "  INPUT:LINE:COLUMN: warning: MESSAGE [-WNAME]\n"
+         "--warn prints those of the text before it evaluates, and those of the\n"
+         "evaluation after; the manual page relcalc(1) lists every NAME.\n"
          "\n"
          "Exit status:\n"
          " 0  if OK,\n"
-         " 1  if a file cannot be read or written, or --check found something,\n"
+         " 1  if a file cannot be read or written, --check found something,\n"
+         "    or -Werror and --warn did,\n"
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
@@ -109,6 +134,39 @@ bool read_threads(const std::string& text, unsigned& threads) {
   return true;
 }
 
+// Reads the N of --max-findings=N: a decimal number; false otherwise.
+bool read_count(const std::string& text, std::size_t& count) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = std::min(text.find_first_not_of('0'), text.size());
+  // Beyond any number of findings anyway.
+  count = text.size() - digits > 15 ? static_cast<std::size_t>(1e15) : std::stoull(text);
+  return true;
+}
+
+// Applies -W`name` to `cmd`: "error", "no-error", "NAME" or "no-NAME" for
+// a known NAME; an empty string, or what is wrong.
+std::string read_warning(const std::string& name, relcalc_command& cmd) {
+  if (name == "error" || name == "no-error") {
+    cmd.werror = name == "error";
+    return "";
+  }
+  const bool off = name.starts_with("no-");
+  const std::string kind = off ? name.substr(3) : name;
+  std::span<const std::string_view> known = finding_names();
+  if (std::find(known.begin(), known.end(), kind) == known.end()) {
+    std::string_view close = closest_name(kind, known);
+    return "unknown warning option '-W" + name + "'" +
+           (close.empty()
+                ? ""
+                : "; did you mean '-W" + std::string(off ? "no-" : "") + std::string(close) + "'?");
+  }
+  if (off)
+    cmd.findings.silenced.insert(kind);
+  else
+    cmd.findings.silenced.erase(kind);
+  return "";
+}
+
 // Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
 relcalc_command& decided(relcalc_command& cmd, command_kind kind, std::string text) {
   cmd.outcome = {kind, std::move(text)};
@@ -130,39 +188,57 @@ std::string take_operands(const std::vector<std::string>& operands, relcalc_comm
   return "";
 }
 
+// Applies the option `id` that `options` read last to `cmd`; false when it
+// decided the outcome.
+bool read_option(int id, const option_parser& options, relcalc_command& cmd) {
+  switch (id) {
+    case kCheck:
+      cmd.check = true;
+      return true;
+    case kWarn:
+      cmd.warn = true;
+      return true;
+    case kWarning:
+      if (std::string wrong = read_warning(options.argument(), cmd); !wrong.empty()) {
+        decided(cmd, command_kind::usage_error, std::move(wrong));
+        return false;
+      }
+      return true;
+    case kMaxFindings:
+      if (read_count(options.argument(), cmd.findings.max_per_kind)) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid number of findings: '" + options.argument() + "'");
+      return false;
+    case kParallel:
+      if (read_threads(options.argument(), cmd.threads)) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid number of threads: '" + options.argument() + "'");
+      return false;
+    case kProgress:
+      cmd.progress = progress_reporter::mode::always;
+      return true;
+    case kNoProgress:
+      cmd.progress = progress_reporter::mode::never;
+      return true;
+    case kHelp:
+      decided(cmd, command_kind::print, help_text());
+      return false;
+    case kVersion:
+      decided(cmd, command_kind::print, version_text());
+      return false;
+    default:
+      decided(cmd, command_kind::usage_error, options.error());
+      return false;
+  }
+}
+
 }  // namespace
 
 relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
   relcalc_command cmd;
   option_parser options(kOptions, argc, argv);
-  for (int id; (id = options.next()) != option_parser::kEnd;) {
-    switch (id) {
-      case kCheck:
-        cmd.check = true;
-        break;
-      case kWarn:
-        cmd.warn = true;
-        break;
-      case kParallel:
-        if (!read_threads(options.argument(), cmd.threads))
-          return decided(cmd, command_kind::usage_error,
-                         "invalid number of threads: '" + options.argument() + "'");
-        break;
-      case kProgress:
-        cmd.progress = progress_reporter::mode::always;
-        break;
-      case kNoProgress:
-        cmd.progress = progress_reporter::mode::never;
-        break;
-      case kHelp:
-        return decided(cmd, command_kind::print, help_text());
-      case kVersion:
-        return decided(cmd, command_kind::print, version_text());
-      case option_parser::kError:
-      default:
-        return decided(cmd, command_kind::usage_error, options.error());
-    }
-  }
+  for (int id; (id = options.next()) != option_parser::kEnd;)
+    if (!read_option(id, options, cmd)) return cmd;
   if (cmd.check && cmd.warn)
     return decided(cmd, command_kind::usage_error,
                    "options '--check' and '--warn' cannot be combined");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "command_outcome.h"
+#include "diagnostics.h"
 #include "progress_reporter.h"
 
 namespace relcalc {
@@ -18,8 +19,10 @@ namespace relcalc {
 // usable processors (usable_cpus) unless `check`.
 struct relcalc_command {
   command_outcome outcome;
-  bool check = false;  // --check: only check the input, write no output
-  bool warn = false;   // --warn: run, and print the findings as well
+  bool check = false;        // --check: only check the input, write no output
+  bool warn = false;         // --warn: run, and print the findings as well
+  bool werror = false;       // -Werror: with --warn, a finding fails the run
+  finding_options findings;  // -Wno-NAME, -WNAME and --max-findings
   unsigned threads = 0;
   progress_reporter::mode progress = progress_reporter::mode::terminal;
   std::string input;   // the INPUT operand

@@ -15,7 +15,8 @@
 
 namespace relcalc {
 
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads) {
+void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads,
+         const run_hooks& hooks) {
   run_progress& progress = current_progress();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);
@@ -33,6 +34,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
   read_tables(
       in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
       store, index);
+  if (hooks.after_reading && !hooks.after_reading()) return;
   index_cache indexes;
   if (reports != nullptr) reports->assign(rules.size(), rule_report());
   progress.rules.store(rules.size(), std::memory_order_relaxed);
@@ -49,6 +51,7 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
     }
   }
   indexes = index_cache();
+  if (hooks.after_rules && !hooks.after_rules()) return;
   for (table& t : store)
     if (t.is_base) t.rows.release();
   write_results(store, out, threads);
