@@ -372,6 +372,56 @@ void import_rows(const std::string& import, const std::string& dir) {
   }
 }
 
+// A relcalc output whose derived table of `n` rows holds numbers, names,
+// texts with commas and double quotes, and empty values.
+void derived_output(std::ofstream& f, long n) {
+  f << "big(I,N,P,A,E)<-src(I,N,P,A,E)\n\nsrc(I,N,P,A,E)\n\nbig(I,N,P,A,E)\n";
+  for (long r = 0; r < n; ++r)
+    f << r << ",'name" << below(100000) << "','City " << below(1000) << ", \"Country\"',"
+      << below(100) << (r % 7 == 0 ? ",\n" : ",'x'\n");
+}
+
+long file_size(const std::string& path) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  return static_cast<long>(f.tellg());
+}
+
+// relcalc-export, which stands beside relcalc, taking a large derived table
+// out in each format, from a file and through a pipe; the last column gives
+// the throughput in output bytes per second. The smaller table beside the
+// large one shows the memory that does not grow with the table.
+void export_rows(const std::string& exporter, const std::string& dir) {
+  const std::string in = dir + "/output.txt", out = dir + "/exported";
+  const std::string file_run = "exec '" + exporter + "' ";
+  const std::string from = " '" + in + "'";
+  struct {
+    const char* name;
+    std::string script;
+  } runs[] = {
+      {"relcalc-export --csv, from a file", file_run + "--csv" + from},
+      {"relcalc-export --csv, through a pipe", "cat" + from + " | '" + exporter + "'"},
+      {"relcalc-export --tsv", file_run + "--tsv" + from},
+      {"relcalc-export --json", file_run + "--json" + from},
+      {"relcalc-export --jsonl", file_run + "--jsonl" + from},
+  };
+  for (long n : {200000L, 2000000L}) {
+    {
+      std::ofstream f(in, std::ios::binary);
+      derived_output(f, n);
+    }
+    for (const auto& run : runs) {
+      if (n != 2000000L && std::string(run.name).find("from a file") == std::string::npos) continue;
+      measurement m = median_of(3, {"/bin/sh", "-c", run.script}, out.c_str());
+      const long written = file_size(out);
+      std::printf("| %s | %ld | %s | %s | %s | - | %.0f MB/s of %s output |\n", run.name, n,
+                  human(file_size(in)).c_str(), seconds(m.seconds).c_str(),
+                  human(m.peak_bytes).c_str(), static_cast<double>(written) / 1e6 / m.seconds,
+                  human(written).c_str());
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -538,5 +588,9 @@ int main(int argc, char** argv) {
   if (std::string("relcalc-import").find(only) != std::string::npos &&
       access(import.c_str(), X_OK) == 0)
     import_rows(import, dir);
+  const std::string exporter = relcalc + "-export";
+  if (std::string("relcalc-export").find(only) != std::string::npos &&
+      access(exporter.c_str(), X_OK) == 0)
+    export_rows(exporter, dir);
   return 0;
 }

@@ -110,17 +110,6 @@ std::string help_text() {
          "language, docs/language.md (installed in share/doc/relcalc).\n";
 }
 
-std::string version_text() {
-  return "relcalc " RELCALC_VERSION
-         "\n"
-         "Copyright (C) 2026 the relcalc developers.\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n"
-         "\n"
-         "Written by the relcalc developers.\n";
-}
-
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
 bool read_threads(const std::string& text, unsigned& threads) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -224,7 +213,7 @@ bool read_option(int id, const option_parser& options, relcalc_command& cmd) {
       decided(cmd, command_kind::print, help_text());
       return false;
     case kVersion:
-      decided(cmd, command_kind::print, version_text());
+      decided(cmd, command_kind::print, version_text("relcalc"));
       return false;
     default:
       decided(cmd, command_kind::usage_error, options.error());
