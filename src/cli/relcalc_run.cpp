@@ -103,14 +103,15 @@ struct warned_run {
 enum class findings_outcome { printed, lost, errors };
 
 // Runs the rules of `in` into `out` as `cmd` says, showing the progress line
-// and, with --warn, printing the findings; a run whose findings were lost, or
-// are errors by -Werror, ends before the derived tables are written.
-findings_outcome run_with_findings(const relcalc_command& cmd, line_reader& in,
-                                   output_buffer& out) {
+// as `progress` says and, with --warn, printing the findings; a run whose
+// findings were lost, or are errors by -Werror, ends before the derived
+// tables are written.
+findings_outcome run_with_findings(const relcalc_command& cmd, progress_reporter::mode progress,
+                                   line_reader& in, output_buffer& out) {
   // The phases of the run record how far they have come in
   // current_progress(); the reporter shows that on standard error until it
   // is destroyed, when the run is over.
-  progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+  progress_reporter reporter(current_progress(), progress, STDERR_FILENO);
   if (!cmd.warn) {
     run(in, out, nullptr, cmd.threads);
     return findings_outcome::printed;
@@ -152,7 +153,10 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   output_buffer out(output.fd());
   findings_outcome findings = findings_outcome::printed;
   try {
-    findings = run_with_findings(cmd, in, out);
+    // No progress line goes into an output written through standard error.
+    findings = run_with_findings(
+        cmd, output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress, in,
+        out);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
