@@ -37,17 +37,15 @@ void read_tables(line_reader& in, output_buffer& out,
 // closing quote.
 template <typename Visit>
 void for_each_row_value(std::string_view line, Visit&& visit) {
-  // Values are short: a loop over their bytes costs less than a memchr call
-  // per value.
-  const std::size_t size = line.size();
   std::size_t i = 0;
-  while (i < size) {
+  while (i < line.size()) {
     std::size_t start = i;
     if (line[i] == '\'') {
-      for (++i; i < size && line[i] != '\'';) ++i;
-      if (i < size) ++i;
+      std::size_t close = line.find('\'', i + 1);
+      i = close == std::string_view::npos ? line.size() : close + 1;
     } else {
-      while (i < size && line[i] != ',') ++i;
+      i = line.find(',', i);
+      if (i == std::string_view::npos) i = line.size();
     }
     visit(line.substr(start, i - start));
     ++i;
