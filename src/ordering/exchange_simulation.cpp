@@ -222,14 +222,21 @@ class simulation {
 
   // Runs every pass, each search through `kernel`, on `threads` threads
   // (the calling one among them); see 6 above.
-  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads) {
+  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads,
+                               ordering_stats* stats) {
+    if (stats != nullptr) *stats = ordering_stats();
     order_.assign(n_, 0);
     if (n_ < 2) {
       if (n_ == 1) order_[0] = 0;
       return std::move(order_);
     }
     kernel_ = &kernel;
-    if (ends_in_a_chain()) return std::move(order_);
+    if (ends_in_a_chain()) {
+      if (stats != nullptr)
+        *stats = {ordering_method::chain_after_passes, first_pass_,
+                  exchanges_.load(std::memory_order_relaxed), 1};
+      return std::move(order_);
+    }
     const std::size_t passes = n_ - 1 - first_pass_;
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
     // Small tables get smaller groups and blocks, so that every thread has
@@ -264,6 +271,9 @@ class simulation {
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
     order_[n_ - 1] = row_at_[n_ - 1];
+    if (stats != nullptr)
+      *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
+                threads_};
     return std::move(order_);
   }
 
@@ -282,13 +292,15 @@ class simulation {
   // Runs pass i alone, on the calling thread.
   void run_pass(std::size_t i) {
     std::uint32_t c = row_at_[i];
-    for (std::size_t j = find(i + 1, n_, c); j < n_;) {
+    std::uint64_t exchanges = 0;
+    for (std::size_t j = find(i + 1, n_, c); j < n_; ++exchanges) {
       const std::uint32_t displaced = row_at_[j];
       place(j, c);
       c = displaced;
       j = j + 1 < n_ && passes(j + 1, c) ? j + 1 : find(j + 1, n_, c);
     }
     order_[i] = c;
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
   }
 
   // True when row a is less-or-equal to row b and not identical to it: the
@@ -415,6 +427,7 @@ class simulation {
   void run_group(std::size_t g) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint32_t champion[kMaxGroup];
+    std::uint64_t exchanges = 0;
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
       if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_));
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
@@ -422,7 +435,7 @@ class simulation {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        for (std::size_t j = find(from, end, c); j < end;) {
+        for (std::size_t j = find(from, end, c); j < end; ++exchanges) {
           const std::uint32_t displaced = row_at_[j];
           place(j, c);
           c = displaced;
@@ -433,6 +446,7 @@ class simulation {
       publish(g, b + 1);
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
   }
 
   // The word a group publishes: its number above the count of blocks it is
@@ -492,8 +506,9 @@ class simulation {
   std::size_t block_ = 0;       // positions in a block: whole chunks
   std::size_t blocks_ = 0;      // blocks of block_ positions
   unsigned threads_ = 1;
-  std::vector<published_slot> published_;  // one per thread
-  std::vector<std::size_t> order_;         // the row that ends at each position
+  std::vector<published_slot> published_;    // one per thread
+  std::vector<std::size_t> order_;           // the row that ends at each position
+  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added up per pass or group
 };
 
 // True when the keys have one value and one bound per row and dimension,
@@ -511,10 +526,10 @@ class simulation {
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
-                                            unsigned threads) {
+                                            unsigned threads, ordering_stats* stats) {
   assert(threads >= 1);
   assert(hold_their_invariant(keys));
-  return simulation(keys).run(kernel, threads);
+  return simulation(keys).run(kernel, threads, stats);
 }
 
 }  // namespace relcalc

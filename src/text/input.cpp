@@ -36,7 +36,7 @@ rule_list read_rules(line_reader& in, output_buffer& out) {
 
 void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
-                 name_index& index) {
+                 name_index& index, std::vector<std::size_t>* header_lines) {
   std::string_view line;
   while (in.next(line)) {
     out.put('\n');
@@ -45,6 +45,7 @@ void read_tables(line_reader& in, output_buffer& out,
     while (line.empty() && (more = in.next(line))) write_line(out, line);
     if (!more) break;
     table t = get_table_header(line);
+    if (header_lines != nullptr) header_lines->push_back(in.lines_read());
     read_rows(in, out, keep_rows(t.name), t);
     index[t.name] = store.size();
     store.push_back(std::move(t));
