@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv_reader.h"
+#include "import_command.h"
 #include "import_table.h"
 #include "input.h"
 #include "line_reader.h"
@@ -25,9 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const relcalc::csv_format formats[] = {{',', true}, {';', true}, {'\t', false}};
   const relcalc::csv_format format = formats[data[0] % 3];
-  relcalc::import_request request{"t", (data[0] & 4) != 0, {}, {}};
-  if (data[0] & 8) request.number_columns.push_back("1");
-  if (data[0] & 16) request.text_columns.push_back("2");
+  std::vector<std::string> number, text;
+  if (data[0] & 8) number.emplace_back("1");
+  if (data[0] & 16) text.emplace_back("2");
+  relcalc::import_request request{
+      "t", (data[0] & 4) != 0,
+      [&text, &number](const relcalc::table& header, const std::vector<std::string>& fields,
+                       std::vector<relcalc::forced_kind>& kinds) {
+        return relcalc::choose_forced_columns(text, number, header, fields, kinds);
+      }};
   std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   relcalc::table_plan plan;

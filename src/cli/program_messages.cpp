@@ -13,9 +13,13 @@ constexpr const char* kStandardOutput = "standard output";
 
 }  // namespace
 
-int program_messages::fail(std::string_view where, std::string_view reason) const {
+void program_messages::report(std::string_view where, std::string_view text) const {
   std::fprintf(stderr, "%s: %.*s: %.*s\n", program_, static_cast<int>(where.size()), where.data(),
-               static_cast<int>(reason.size()), reason.data());
+               static_cast<int>(text.size()), text.data());
+}
+
+int program_messages::fail(std::string_view where, std::string_view reason) const {
+  report(where, reason);
   return 1;
 }
 

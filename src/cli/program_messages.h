@@ -19,6 +19,8 @@ class program_messages {
  public:
   explicit program_messages(const char* program) : program_(program) {}
 
+  // Prints "PROGRAM: WHERE: TEXT", a report that is no failure.
+  void report(std::string_view where, std::string_view text) const;
   // Prints "PROGRAM: WHERE: REASON"; returns the exit status 1.
   int fail(std::string_view where, std::string_view reason) const;
   // Prints "PROGRAM: MESSAGE" and the Try line; returns the exit status 2.

@@ -82,8 +82,8 @@ std::string progress_line(const progress_snapshot& s) {
   return line;
 }
 
-progress_reporter::progress_reporter(mode when, int fd)
-    : fd_(fd), redraw_(isatty(fd) == 1), start_(clock::now()) {
+progress_reporter::progress_reporter(run_progress& progress, mode when, int fd)
+    : progress_(progress), fd_(fd), redraw_(isatty(fd) == 1), start_(clock::now()) {
   if (when == mode::never || (when == mode::terminal && !redraw_)) return;
   try {
     thread_ = std::thread([this] { report(); });
@@ -119,7 +119,7 @@ void progress_reporter::report() {
 }
 
 progress_snapshot progress_reporter::take_snapshot() {
-  run_progress& p = current_progress();
+  run_progress& p = progress_;
   progress_snapshot s;
   s.phase = p.phase.load(std::memory_order_relaxed);
   s.rule = p.rule.load(std::memory_order_relaxed);

@@ -36,7 +36,7 @@ std::string progress_line(const progress_snapshot& s);
 // over `rows` rows: pass i scans rows - i - 1 positions. Between 0 and 1.
 double ordering_share(std::uint64_t passes, std::uint64_t rows);
 
-// Shows the progress line of the run in this process on a file descriptor
+// Shows the progress line of a run on a file descriptor
 // while it lives, from a thread of its own, once the run has lasted a second:
 // on a terminal one line redrawn at most ten times a second, elsewhere (only
 // when asked to) one line per change at most once a second. Invariant: the
@@ -47,10 +47,11 @@ class progress_reporter {
   // When to show the line: on a terminal only, always, or never.
   enum class mode { terminal, always, never };
 
-  // Starts reporting on `fd` (standard error, which the caller owns) as
-  // `when` says; with mode::never, or mode::terminal and no terminal, starts
-  // no thread.
-  progress_reporter(mode when, int fd);
+  // Starts reporting what `progress` records (which must outlive the
+  // reporter) on `fd` (standard error, which the caller owns) as `when`
+  // says; with mode::never, or mode::terminal and no terminal, starts no
+  // thread.
+  progress_reporter(run_progress& progress, mode when, int fd);
   ~progress_reporter() { stop(); }
   progress_reporter(const progress_reporter&) = delete;
   progress_reporter& operator=(const progress_reporter&) = delete;
@@ -64,6 +65,7 @@ class progress_reporter {
   progress_snapshot take_snapshot();
   void show(const std::string& line);
 
+  run_progress& progress_;
   const int fd_;
   const bool redraw_;  // a terminal: the line is redrawn in place
   const std::chrono::steady_clock::time_point start_;

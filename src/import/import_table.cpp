@@ -17,13 +17,10 @@ namespace {
 
 constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
 
-// A forced kind from --text or --number, or none.
-enum class forced { none, text, number };
-
 // One column during the first pass. Invariant: all_integers holds while every
 // non-empty value seen is a plain 32-bit integer; any_value once one was seen.
 struct column_survey {
-  forced force = forced::none;
+  forced_kind force = forced_kind::none;
   bool any_value = false;
   bool all_integers = true;
 };
@@ -72,41 +69,8 @@ void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
   t.total += count;
 }
 
-// Marks the columns that `names` name as `force`: a position from 1, else a
-// name as the header line writes it or as the input's first record has it.
-bool force_columns(const std::vector<std::string>& names, forced force, const char* option,
-                   const table& header, const std::vector<std::string>& fields,
-                   std::vector<column_survey>& columns, import_error& error) {
-  for (const std::string& name : names) {
-    std::vector<std::size_t> hits;
-    std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
-    if (position >= 1 && position <= columns.size()) {
-      hits.push_back(position - 1);
-    } else {
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
-          hits.push_back(c);
-    }
-    if (hits.empty()) {
-      error.command_line = true;
-      error.message = std::string(option) + ": no column '" + name + "' (the table has " +
-                      std::to_string(columns.size()) + ")";
-      return false;
-    }
-    for (std::size_t c : hits) {
-      if (columns[c].force != forced::none && columns[c].force != force) {
-        error.command_line = true;
-        error.message = "column '" + header.columns[c].name + "' is both --text and --number";
-        return false;
-      }
-      columns[c].force = force;
-    }
-  }
-  return true;
-}
-
-// The first record: the column names, and the columns that the options
-// force to a kind.
+// The first record: the column names, and the columns whose kind the
+// request forces.
 bool start_plan(const csv_record& first, const import_request& request, table_plan& plan,
                 std::vector<column_survey>& columns, import_error& error) {
   plan.header.name = request.name;
@@ -118,10 +82,15 @@ bool start_plan(const csv_record& first, const import_request& request, table_pl
     if (request.header) fields.emplace_back(field);
   }
   columns.assign(first.fields.size(), column_survey{});
-  return force_columns(request.text_columns, forced::text, "--text", plan.header, fields, columns,
-                       error) &&
-         force_columns(request.number_columns, forced::number, "--number", plan.header, fields,
-                       columns, error);
+  if (!request.choose_kinds) return true;
+  std::vector<forced_kind> kinds(columns.size(), forced_kind::none);
+  error.message = request.choose_kinds(plan.header, fields, kinds);
+  if (!error.message.empty()) {
+    error.command_line = true;
+    return false;
+  }
+  for (std::size_t c = 0; c < columns.size(); ++c) columns[c].force = kinds[c];
+  return true;
 }
 
 // Surveys one data record; false with `error` set at a value that a --number
@@ -139,9 +108,10 @@ bool survey_record(const csv_record& record, std::vector<column_survey>& columns
       continue;
     }
     column.any_value = true;
-    if (column.force != forced::text && (column.all_integers || column.force == forced::number)) {
+    if (column.force != forced_kind::text &&
+        (column.all_integers || column.force == forced_kind::number)) {
       if (is_plain_int32(field)) continue;
-      if (column.force == forced::number) {
+      if (column.force == forced_kind::number) {
         error.line = record.line;
         error.message = "column " + std::to_string(c + 1) + " (" + header.columns[c].name +
                         "): " + not_a_number_reason(field);
@@ -242,8 +212,8 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   } while (in.next(record));
   if (read_failed(in, error)) return false;
   for (const column_survey& column : columns) {
-    bool number = column.force == forced::number ||
-                  (column.force == forced::none && column.any_value && column.all_integers);
+    bool number = column.force == forced_kind::number ||
+                  (column.force == forced_kind::none && column.any_value && column.all_integers);
     plan.kinds.push_back(number ? column_kind::number : column_kind::text);
   }
   if (plan.kinds.back() == column_kind::number)

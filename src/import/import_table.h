@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +20,23 @@
 
 namespace relcalc {
 
+// How the command line forces the kind of a column: not at all, or as text or
+// as numbers.
+enum class forced_kind { none, text, number };
+
+// Chooses the forced kind of each column once the first record is read:
+// given the table's columns as the header line names them and the first
+// record's fields as the input has them (none without a header record), sets
+// `kinds` (one per column, each forced_kind::none on entry) and returns "",
+// or returns what is wrong with the command line.
+using kind_chooser = std::function<std::string(
+    const table& header, const std::vector<std::string>& fields, std::vector<forced_kind>& kinds)>;
+
 // What the command line asks of the conversion.
 struct import_request {
-  std::string name;                         // the table's name
-  bool header = true;                       // the first record names the columns
-  std::vector<std::string> text_columns;    // column names or positions from 1
-  std::vector<std::string> number_columns;  // the same
+  std::string name;           // the table's name
+  bool header = true;         // the first record names the columns
+  kind_chooser choose_kinds;  // empty: no column's kind is forced
 };
 
 // How a column's values are written: text quoted, numbers bare.
@@ -63,14 +75,14 @@ struct table_plan {
 struct import_error {
   std::uint64_t line = 0;  // the input line it concerns, or 0
   std::string message;
-  bool command_line = false;  // an option names a column that the input does not have
+  bool command_line = false;  // the request's choose_kinds refused the columns
 };
 
 // The first pass: reads every record of `in` and fills `plan`. Returns false
 // with `error` set at a malformed record, a record whose field count differs
-// from the first record's, a value in a --number column that is not a 32-bit
-// decimal integer, an option naming no column, a read error or an empty
-// input.
+// from the first record's, a value in a column forced to numbers that is not
+// a 32-bit decimal integer, columns that choose_kinds refuses, a read error or
+// an empty input.
 bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                 import_error& error);
 

@@ -50,7 +50,10 @@ struct run_progress {
   }
 };
 
-// The progress of the run in this process.
+// The progress of the run in this process: one record for the process, so
+// that the phases (run, evaluation, enumeration, the result phase and the
+// exchange ordering's passes) record into it without being handed it; the
+// front end hands it to the progress_reporter that shows it.
 inline run_progress& current_progress() {
   static run_progress progress;
   return progress;

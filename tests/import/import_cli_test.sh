@@ -61,8 +61,8 @@ check 2 "" "relcalc-import: extra operand 'b.csv'"$'\n'"$try" people.csv b.csv
 check 2 "" "relcalc-import: invalid table name 'People': a name is a lower-case letter followed by lower-case letters, digits and '_'"$'\n'"$try" --name=People people.csv
 check 2 "" "relcalc-import: --delimiter takes one character other than '\"' and line ends, not ';;'"$'\n'"$try" --delimiter=';;' people.csv
 check 2 "" "relcalc-import: --text: empty column in 'id,'"$'\n'"$try" --text=id, people.csv
-check 2 "" "relcalc-import: --number: no column 'age' (the table has 2)" --number=age people.csv
-check 2 "" "relcalc-import: column 'id' is both --text and --number" --text=id --number=1 people.csv
+check 2 "" "relcalc-import: --number: no column 'age' (the table has 2)"$'\n'"$try" --number=age people.csv
+check 2 "" "relcalc-import: column 'id' is both --text and --number"$'\n'"$try" --text=id --number=1 people.csv
 
 # Bad inputs: exit 1, one message, nothing written.
 check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2" short.csv

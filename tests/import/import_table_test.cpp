@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "import_command.h"
 #include "input.h"
 #include "line_reader.h"
 #include "values.h"
@@ -37,9 +38,15 @@ std::string convert(std::string_view text, csv_format format, const import_reque
   return block;
 }
 
-import_request named(bool header = true, std::vector<std::string> text = {},
-                     std::vector<std::string> number = {}) {
-  return import_request{"t", header, std::move(text), std::move(number)};
+// The request of relcalc-import's command line for the table t, with the
+// columns `text` and `number` forced to their kinds.
+import_request named(bool header = true, const std::vector<std::string>& text = {},
+                     const std::vector<std::string>& number = {}) {
+  return import_request{"t", header,
+                        [text, number](const table& columns, const std::vector<std::string>& fields,
+                                       std::vector<forced_kind>& kinds) {
+                          return choose_forced_columns(text, number, columns, fields, kinds);
+                        }};
 }
 
 struct import_case {

@@ -1,0 +1,193 @@
+// Reading relcalc-import's command line into an import_command, the columns
+// that --text and --number name, and the texts of --help and --version. This
+// file's external interface is parse_import_command and
+// choose_forced_columns (import_command.h).
+#include "import_command.h"
+
+#include <string_view>
+#include <utility>
+
+#include "import_names.h"
+#include "option_parser.h"
+
+namespace relcalc {
+
+namespace {
+
+// The options, in the order of option_id and of --help.
+enum option_id { kTsv, kDelimiter, kHeader, kNoHeader, kName, kText, kNumber, kHelp, kVersion };
+constexpr option_spec kOptions[] = {
+    {"tsv", '\0', argument_kind::none, nullptr, "read tab-separated values (no quoting)"},
+    {"delimiter", '\0', argument_kind::required, "C",
+     "CSV fields end at the character C instead of ','"},
+    {"header", '\0', argument_kind::none, nullptr,
+     "the first record names the columns (the default)"},
+    {"no-header", '\0', argument_kind::none, nullptr,
+     "the first record is data; the columns are c1, c2, ..."},
+    {"name", '\0', argument_kind::required, "NAME",
+     "name the table NAME (default: FILE's base name\nwithout extension, made a name that rules "
+     "can use)"},
+    {"text", '\0', argument_kind::required, "COLS", "write the columns COLS as text"},
+    {"number", '\0', argument_kind::required, "COLS",
+     "write the columns COLS as numbers; a value that\nis no 32-bit decimal integer there is an "
+     "error"},
+    {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
+    {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
+};
+
+std::string help_text() {
+  return std::string(
+             "Usage: relcalc-import [OPTION]... [FILE]\n"
+             "Convert the CSV file FILE into one relcalc table block on standard output:\n"
+             "an empty line, the header line NAME(col,...) and one row line per record.\n"
+             "With no FILE, or when FILE is -, read standard input.\n"
+             "\n"
+             "A column whose values are all 32-bit decimal integers is written as numbers,\n"
+             "any other column as quoted text. What the table text form cannot hold is\n"
+             "changed and reported on standard error: ' in text becomes \xE2\x80\x99, a line "
+             "break\n"
+             "in a field a space.\n"
+             "\n"
+             "Options:\n") +
+         option_help(kOptions) +
+         "\n"
+         "COLS is a comma-separated list of column names or positions from 1.\n"
+         "\n"
+         "Exit status:\n"
+         " 0  if OK, also when values were changed,\n"
+         " 1  if the input is malformed or cannot be read (nothing is written then),\n"
+         "    or the output cannot be written,\n"
+         " 2  if the command line is wrong.\n"
+         "\n"
+         "Full documentation: the manual page relcalc-import(1), and the section\n"
+         "\"Preparing data\" of the guide docs/language.md (installed in\n"
+         "share/doc/relcalc).\n";
+}
+
+std::string version_text() {
+  return "relcalc-import " RELCALC_VERSION "\n\nWritten by the relcalc developers.\n";
+}
+
+// Splits a COLS list at its commas into `into`; false if an item is empty.
+bool add_columns(const std::string& list, std::vector<std::string>& into) {
+  std::string_view rest(list);
+  for (;;) {
+    std::size_t comma = rest.find(',');
+    std::string_view item = rest.substr(0, comma);
+    if (item.empty()) return false;
+    into.emplace_back(item);
+    if (comma == std::string_view::npos) return true;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+bool is_digits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Marks the columns that `names` name as `force`, for the option `option`;
+// "" or what is wrong.
+std::string force_columns(const std::vector<std::string>& names, forced_kind force,
+                          const char* option, const table& header,
+                          const std::vector<std::string>& fields, std::vector<forced_kind>& kinds) {
+  for (const std::string& name : names) {
+    std::vector<std::size_t> hits;
+    std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
+    if (position >= 1 && position <= kinds.size()) {
+      hits.push_back(position - 1);
+    } else {
+      for (std::size_t c = 0; c < kinds.size(); ++c)
+        if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
+          hits.push_back(c);
+    }
+    if (hits.empty())
+      return std::string(option) + ": no column '" + name + "' (the table has " +
+             std::to_string(kinds.size()) + ")";
+    for (std::size_t c : hits) {
+      if (kinds[c] != forced_kind::none && kinds[c] != force)
+        return "column '" + header.columns[c].name + "' is both --text and --number";
+      kinds[c] = force;
+    }
+  }
+  return "";
+}
+
+// Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
+import_command& decided(import_command& cmd, command_kind kind, std::string text) {
+  cmd.outcome = {kind, std::move(text)};
+  return cmd;
+}
+
+}  // namespace
+
+std::string choose_forced_columns(const std::vector<std::string>& text_columns,
+                                  const std::vector<std::string>& number_columns,
+                                  const table& header, const std::vector<std::string>& fields,
+                                  std::vector<forced_kind>& kinds) {
+  std::string wrong =
+      force_columns(text_columns, forced_kind::text, "--text", header, fields, kinds);
+  if (!wrong.empty()) return wrong;
+  return force_columns(number_columns, forced_kind::number, "--number", header, fields, kinds);
+}
+
+import_command parse_import_command(int argc, const char* const* argv) {
+  import_command cmd;
+  option_parser options(kOptions, argc, argv);
+  bool name_given = false;
+  std::vector<std::string> text_columns, number_columns;
+  for (int id; (id = options.next()) != option_parser::kEnd;) {
+    const std::string& arg = options.argument();
+    switch (id) {
+      case kTsv:
+        cmd.format = csv_format{'\t', false};
+        break;
+      case kDelimiter:
+        if (arg.size() != 1 || arg[0] == '"' || arg[0] == '\n' || arg[0] == '\r')
+          return decided(
+              cmd, command_kind::usage_error,
+              "--delimiter takes one character other than '\"' and line ends, not '" + arg + "'");
+        cmd.format = csv_format{arg[0], true};
+        break;
+      case kHeader:
+      case kNoHeader:
+        cmd.request.header = id == kHeader;
+        break;
+      case kName:
+        if (!is_table_name(arg))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid table name '" + arg +
+                             "': a name is a lower-case letter followed by lower-case letters, "
+                             "digits and '_'");
+        cmd.request.name = arg;
+        name_given = true;
+        break;
+      case kText:
+      case kNumber:
+        if (!add_columns(arg, id == kText ? text_columns : number_columns))
+          return decided(
+              cmd, command_kind::usage_error,
+              std::string("--") + kOptions[id].long_name + ": empty column in '" + arg + "'");
+        break;
+      case kHelp:
+        return decided(cmd, command_kind::print, help_text());
+      case kVersion:
+        return decided(cmd, command_kind::print, version_text());
+      default:
+        return decided(cmd, command_kind::usage_error, options.error());
+    }
+  }
+  const std::vector<std::string>& operands = options.operands();
+  if (operands.size() > 1)
+    return decided(cmd, command_kind::usage_error, "extra operand '" + operands[1] + "'");
+  if (!operands.empty()) cmd.path = operands[0];
+  if (!name_given) cmd.request.name = table_name_for_path(cmd.path);
+  if (!text_columns.empty() || !number_columns.empty())
+    cmd.request.choose_kinds = [text = std::move(text_columns), number = std::move(number_columns)](
+                                   const table& header, const std::vector<std::string>& fields,
+                                   std::vector<forced_kind>& kinds) {
+      return choose_forced_columns(text, number, header, fields, kinds);
+    };
+  return cmd;
+}
+
+}  // namespace relcalc

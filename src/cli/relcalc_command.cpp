@@ -1,0 +1,160 @@
+// Reading relcalc's command line into a relcalc_command, and the texts of
+// --help and --version. This file's external interface is
+// parse_relcalc_command (relcalc_command.h).
+#include "relcalc_command.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cpu_count.h"
+#include "option_parser.h"
+
+namespace relcalc {
+
+namespace {
+
+// The options, in the order of option_id and of --help.
+enum option_id { kCheck, kWarn, kParallel, kProgress, kNoProgress, kHelp, kVersion };
+constexpr option_spec kOptions[] = {
+    {"check", '\0', argument_kind::none, nullptr,
+     "only check INPUT: print what in its rules, headers and\n"
+     "rows does not do what it looks like, and write no OUTPUT"},
+    {"warn", '\0', argument_kind::none, nullptr,
+     "run as usual, and print the findings of --check and\n"
+     "those that only the evaluation shows"},
+    {"parallel", '\0', argument_kind::required, "N",
+     "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
+    {"progress", '\0', argument_kind::none, nullptr,
+     "show the progress of a run that lasts over a second on\n"
+     "standard error even when it is not a terminal"},
+    {"no-progress", '\0', argument_kind::none, nullptr,
+     "never show the progress line (shown by default when\n"
+     "standard error is a terminal)"},
+    {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
+    {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
+};
+
+// The operands of a run, and of --check, as the message about a missing one
+// names them.
+constexpr const char* kRunOperands[] = {"input", "output"};
+constexpr const char* kCheckOperands[] = {"input"};
+
+// The threads of --parallel: at most this many, however many are asked for.
+constexpr unsigned kMaxThreads = 256;
+// The threads by default: the usable processors, at most this many.
+constexpr unsigned kMaxDefaultThreads = 16;
+
+std::string help_text() {
+  return std::string(
+             "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
+             "  or:  relcalc --check INPUT\n"
+             "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
+             "the echo of INPUT followed by every table that the rules derive.\n"
+             "\n"
+             "With INPUT -, read standard input; with OUTPUT -, write standard output.\n"
+             "An existing OUTPUT is replaced only when the run succeeds.\n"
+             "\n"
+             "Options:\n") +
+         option_help(kOptions) +
+         "\n"
+         "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+         "\n"
+         "Exit status:\n"
+         " 0  if OK,\n"
+         " 1  if a file cannot be read or written, or --check found something,\n"
+         " 2  if the command line is wrong.\n"
+         "\n"
+         "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
+         "language, docs/language.md (installed in share/doc/relcalc).\n";
+}
+
+std::string version_text() {
+  return "relcalc " RELCALC_VERSION
+         "\n"
+         "Copyright (C) 2026 the relcalc developers.\n"
+         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n"
+         "\n"
+         "Written by the relcalc developers.\n";
+}
+
+// Reads the N of --parallel=N: a positive decimal number; false otherwise.
+bool read_threads(const std::string& text, unsigned& threads) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = text.find_first_not_of('0');
+  if (digits == std::string::npos) return false;
+  // More than nine digits are over the maximum anyway.
+  if (text.size() - digits > 9)
+    threads = kMaxThreads;
+  else
+    threads = static_cast<unsigned>(std::min<unsigned long>(std::stoul(text), kMaxThreads));
+  return true;
+}
+
+// Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
+relcalc_command& decided(relcalc_command& cmd, command_kind kind, std::string text) {
+  cmd.outcome = {kind, std::move(text)};
+  return cmd;
+}
+
+// Checks the operands the mode takes, and fills them in; an empty string, or
+// what is wrong.
+std::string take_operands(const std::vector<std::string>& operands, relcalc_command& cmd) {
+  const std::span<const char* const> wanted =
+      cmd.check ? std::span<const char* const>(kCheckOperands) : kRunOperands;
+  if (operands.empty()) return "missing operand";
+  if (operands.size() < wanted.size())
+    return std::string("missing ") + wanted[operands.size()] + " operand after '" +
+           operands.back() + "'";
+  if (operands.size() > wanted.size()) return "extra operand '" + operands[wanted.size()] + "'";
+  cmd.input = operands[0];
+  if (!cmd.check) cmd.output = operands[1];
+  return "";
+}
+
+}  // namespace
+
+relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
+  relcalc_command cmd;
+  option_parser options(kOptions, argc, argv);
+  for (int id; (id = options.next()) != option_parser::kEnd;) {
+    switch (id) {
+      case kCheck:
+        cmd.check = true;
+        break;
+      case kWarn:
+        cmd.warn = true;
+        break;
+      case kParallel:
+        if (!read_threads(options.argument(), cmd.threads))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid number of threads: '" + options.argument() + "'");
+        break;
+      case kProgress:
+        cmd.progress = progress_reporter::mode::always;
+        break;
+      case kNoProgress:
+        cmd.progress = progress_reporter::mode::never;
+        break;
+      case kHelp:
+        return decided(cmd, command_kind::print, help_text());
+      case kVersion:
+        return decided(cmd, command_kind::print, version_text());
+      case option_parser::kError:
+      default:
+        return decided(cmd, command_kind::usage_error, options.error());
+    }
+  }
+  if (cmd.check && cmd.warn)
+    return decided(cmd, command_kind::usage_error,
+                   "options '--check' and '--warn' cannot be combined");
+  if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())
+    return decided(cmd, command_kind::usage_error, std::move(wrong));
+  if (!cmd.check && cmd.threads == 0) cmd.threads = std::min(usable_cpus(), kMaxDefaultThreads);
+  return cmd;
+}
+
+}  // namespace relcalc

@@ -1,0 +1,33 @@
+// relcalc's command line: its options and operands read into a command and
+// checked there, so that every usage error is known before any file is
+// opened, and the texts of --help and --version. This file's external
+// interface is relcalc_command and parse_relcalc_command.
+#ifndef RELCALC_RELCALC_COMMAND_H_
+#define RELCALC_RELCALC_COMMAND_H_
+
+#include <string>
+
+#include "command_outcome.h"
+#include "progress_reporter.h"
+
+namespace relcalc {
+
+// What relcalc's command line asks for. Invariant: when outcome.kind is
+// command_kind::run, `input` is set, `output` is set unless `check`, `check`
+// and `warn` are not both set, and 1 <= threads <= 256 unless `check`.
+struct relcalc_command {
+  command_outcome outcome;
+  bool check = false;  // --check: only check the input, write no output
+  bool warn = false;   // --warn: run, and print the findings as well
+  unsigned threads = 0;
+  progress_reporter::mode progress = progress_reporter::mode::terminal;
+  std::string input;   // the INPUT operand
+  std::string output;  // the OUTPUT operand
+};
+
+// Reads and checks relcalc's command line `argv[1]` to `argv[argc - 1]`.
+relcalc_command parse_relcalc_command(int argc, const char* const* argv);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_RELCALC_COMMAND_H_

@@ -1,0 +1,120 @@
+// Checking an input, and evaluating it into the output file, with the
+// progress line and the findings of --warn. This file's external interface is
+// run_relcalc (relcalc_run.h).
+#include "relcalc_run.h"
+
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnostics.h"
+#include "evaluation_checks.h"
+#include "files.h"
+#include "input_checks.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "output_file.h"
+#include "progress_reporter.h"
+#include "run.h"
+#include "run_progress.h"
+
+namespace relcalc {
+
+namespace {
+
+// Checks the input of `cmd` without evaluating it and prints the findings;
+// exit status 1 when there is any.
+int check_input(const relcalc_command& cmd, const program_messages& messages,
+                const standard_streams& closed) {
+  const std::string input_name = shown_input(cmd.input);
+  if (cmd.input == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  int in_fd = open_input(cmd.input);
+  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  line_reader in(in_fd);
+  diagnostics found;
+  try {
+    input_checker checker(found);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
+    checker.finish();
+  } catch (const std::bad_alloc&) {
+    return messages.fail(input_name, std::strerror(ENOMEM));
+  }
+  found.write(input_name, stderr);
+  return found.empty() ? 0 : 1;
+}
+
+// Evaluates the rules of the input of `cmd` and writes the result to its
+// output, ordering large tables on its threads and showing the progress line
+// as it says; with --warn, prints the findings about the input as well.
+int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
+                   const standard_streams& closed) {
+  const std::string input_name = shown_input(cmd.input);
+  const std::string output_name = shown_output(cmd.output);
+  // A closed standard stream is on /dev/null now; reading or writing that
+  // would pass for an empty input or a written output.
+  if (cmd.input == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  if (cmd.output == "-" && closed.output_closed)
+    return messages.fail(output_name, std::strerror(EBADF));
+
+  int in_fd = open_input(cmd.input);
+  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  if (is_same_file(in_fd, cmd.output))
+    return messages.fail(output_name, "is the same file as the input");
+
+  output_file output;
+  if (!output.open(cmd.output)) return messages.fail(output_name, std::strerror(errno));
+
+  line_reader in(in_fd);
+  output_buffer out(output.fd());
+  diagnostics found;
+  input_checker checker(found);
+  std::vector<rule_report> reports;
+  try {
+    if (cmd.warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
+    // The phases of the run record how far they have come in
+    // current_progress(); the reporter shows that on standard error until it
+    // is destroyed, when the run is over.
+    progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+    run(in, out, cmd.warn ? &reports : nullptr, cmd.threads);
+  } catch (const std::bad_alloc&) {
+    return messages.fail(input_name, std::strerror(ENOMEM));
+  }
+  if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
+  if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
+  if (!output.commit()) {
+    std::string reason = std::strerror(errno);
+    if (!output.kept_path().empty())
+      reason += "; " + output_name + " may be incomplete, the complete output is in " +
+                output.kept_path();
+    return messages.fail(output_name, reason);
+  }
+  if (!cmd.warn) return 0;
+  try {
+    checker.finish();
+    check_evaluation(checker.rules(), reports, found);
+  } catch (const std::bad_alloc&) {
+    return messages.fail(input_name, std::strerror(ENOMEM));
+  }
+  found.write(input_name, stderr);
+  return 0;
+}
+
+}  // namespace
+
+int run_relcalc(const relcalc_command& cmd, const program_messages& messages,
+                const standard_streams& closed) {
+  assert(cmd.outcome.kind == command_kind::run);
+  return cmd.check ? check_input(cmd, messages, closed) : evaluate_input(cmd, messages, closed);
+}
+
+}  // namespace relcalc
