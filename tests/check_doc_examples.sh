@@ -10,6 +10,11 @@
 # page, each is an .EX/.EE block after the comment line .\" relcalc-input,
 # .\" relcalc-output, .\" relcalc-check or .\" relcalc-warn; its lines
 # are read without the roff escapes \& at the start, \- and \e.
+# In markdown, an example may be followed by fences opened with
+# ```relcalc-explain: each holds a command line "$ relcalc ARGUMENT...",
+# read as the shell reads it and run in the directory of in.txt, then what it
+# prints on standard output and then on standard error, with exit status 0
+# exactly when standard error is empty.
 # Usage: check_doc_examples.sh RELCALC DOCUMENT
 set -u
 relcalc=$1
@@ -26,6 +31,12 @@ awk -v dir="$dir" '
     } else if (kind == "output") {
       if (!want_output) fail(NR, "output without an input example")
       fence = "out"; want_output = 0; may_check = 1
+    } else if (kind == "explain") {
+      if (n == 0 || want_output) fail(NR, "explanation without an example before it")
+      explains[n]++; fence = "explain"
+      end_line = closing
+      printf "" > (dir "/" n "." explains[n] ".explain")
+      return
     } else if (kind == "check") {
       if (may_check != 1) fail(NR, "findings of --check without an example before them")
       fence = "check"; may_check = 2
@@ -40,6 +51,7 @@ awk -v dir="$dir" '
   fence == "" && roff == "" && $0 == "```relcalc-output" { begin("output", "```"); next }
   fence == "" && roff == "" && $0 == "```relcalc-check" { begin("check", "```"); next }
   fence == "" && roff == "" && $0 == "```relcalc-warn" { begin("warn", "```"); next }
+  fence == "" && roff == "" && $0 == "```relcalc-explain" { begin("explain", "```"); next }
   fence == "" && roff == "" && /^```/ { fence = "other"; end_line = "```"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-input" { roff = "input"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-output" { roff = "output"; next }
@@ -50,9 +62,11 @@ awk -v dir="$dir" '
     begin(roff, ".EE"); next
   }
   fence != "" && $0 == end_line {
-    if (fence != "other") close(dir "/" n "." fence)
+    if (fence == "explain") close(dir "/" n "." explains[n] ".explain")
+    else if (fence != "other") close(dir "/" n "." fence)
     fence = ""; roff = ""; next
   }
+  fence == "explain" { print > (dir "/" n "." explains[n] ".explain"); next }
   fence == "in" || fence == "out" || fence == "check" || fence == "warn" {
     line = $0
     if (roff != "") { sub(/^\\&/, "", line); gsub(/\\-/, "-", line); gsub(/\\e/, "\\", line) }
@@ -63,12 +77,12 @@ awk -v dir="$dir" '
     if (fence != "" || roff != "") { printf "%s: unterminated example\n", FILENAME; exit 1 }
     if (want_output) { printf "%s:%d: input example without an output\n", FILENAME, start[n]; exit 1 }
     if (n == 0) { printf "%s: no examples\n", FILENAME; exit 1 }
-    for (i = 1; i <= n; i++) print i, start[i] > (dir "/list")
+    for (i = 1; i <= n; i++) print i, start[i], explains[i] + 0 > (dir "/list")
   }
 ' "$doc" || exit 1
 
 status=0
-while read -r n line; do
+while read -r n line explained; do
   if ! "$relcalc" "$dir/$n.in" "$dir/actual" 2>"$dir/stderr"; then
     echo "$doc:$line: relcalc failed: $(cat "$dir/stderr")"
     status=1
@@ -97,5 +111,26 @@ while read -r n line; do
     diff "$dir/$n.warn" "$dir/findings" | head -n 20
     status=1
   fi
+  k=1
+  while [ "$k" -le "$explained" ]; do
+    command=$(head -n 1 "$dir/$n.$k.explain")
+    case $command in
+      '$ relcalc '*) ;;
+      *) echo "$doc:$line: an explanation does not begin with \$ relcalc"; status=1 ;;
+    esac
+    tail -n +2 "$dir/$n.$k.explain" >"$dir/expected"
+    (cd "$dir" && eval "set -- ${command#'$ relcalc '}" &&
+      "$relcalc" "$@" >"$dir/explained" 2>"$dir/findings")
+    got=$?
+    want=1
+    [ -s "$dir/findings" ] || want=0
+    cat "$dir/findings" >>"$dir/explained"
+    if [ "$got" -ne "$want" ] || ! cmp -s "$dir/expected" "$dir/explained"; then
+      echo "$doc:$line: $command exits with $got and prints (expected, actual):"
+      diff "$dir/expected" "$dir/explained" | head -n 20
+      status=1
+    fi
+    k=$((k + 1))
+  done
 done < "$dir/list"
 exit $status

@@ -16,7 +16,18 @@ namespace relcalc {
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kCheck, kWarn, kParallel, kProgress, kNoProgress, kHelp, kVersion };
+enum option_id {
+  kCheck,
+  kWarn,
+  kExplain,
+  kStats,
+  kStatsJson,
+  kParallel,
+  kProgress,
+  kNoProgress,
+  kHelp,
+  kVersion
+};
 constexpr option_spec kOptions[] = {
     {"check", '\0', argument_kind::none, nullptr,
      "only check INPUT: print what in its rules, headers and\n"
@@ -24,6 +35,15 @@ constexpr option_spec kOptions[] = {
     {"warn", '\0', argument_kind::none, nullptr,
      "run as usual, and print the findings of --check and\n"
      "those that only the evaluation shows"},
+    {"explain", '\0', argument_kind::required, "ROW",
+     "only explain why ROW, written table(value,...), is in\n"
+     "its table: print the rule, rows and conditions that put\n"
+     "it there, and write no OUTPUT; may be given again"},
+    {"stats", '\0', argument_kind::none, nullptr,
+     "run as usual, then print on standard error what each\n"
+     "rule and each table's ordering cost"},
+    {"stats-json", '\0', argument_kind::required, "FILE",
+     "run as usual, then write the same as --stats to FILE\nas one JSON object"},
     {"parallel", '\0', argument_kind::required, "N",
      "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
@@ -40,6 +60,9 @@ constexpr option_spec kOptions[] = {
 // names them.
 constexpr const char* kRunOperands[] = {"input", "output"};
 constexpr const char* kCheckOperands[] = {"input"};
+// An option's name as the messages about combining options quote it.
+constexpr const char* kOptionNames[] = {"--check", "--warn", "--explain", "--stats",
+                                        "--stats-json"};
 
 // The threads of --parallel: at most this many, however many are asked for.
 constexpr unsigned kMaxThreads = 256;
@@ -50,6 +73,7 @@ std::string help_text() {
   return std::string(
              "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
              "  or:  relcalc --check INPUT\n"
+             "  or:  relcalc --explain=ROW... INPUT\n"
              "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
              "the echo of INPUT followed by every table that the rules derive.\n"
              "\n"
@@ -63,7 +87,8 @@ std::string help_text() {
          "\n"
          "Exit status:\n"
          " 0  if OK,\n"
-         " 1  if a file cannot be read or written, or --check found something,\n"
+         " 1  if a file cannot be read or written, --check found something,\n"
+         "    or --explain found no row ROW,\n"
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
@@ -103,15 +128,32 @@ relcalc_command& decided(relcalc_command& cmd, command_kind kind, std::string te
 // Checks the operands the mode takes, and fills them in; an empty string, or
 // what is wrong.
 std::string take_operands(const std::vector<std::string>& operands, relcalc_command& cmd) {
+  const bool input_only = cmd.check || !cmd.explain.empty();
   const std::span<const char* const> wanted =
-      cmd.check ? std::span<const char* const>(kCheckOperands) : kRunOperands;
+      input_only ? std::span<const char* const>(kCheckOperands) : kRunOperands;
   if (operands.empty()) return "missing operand";
   if (operands.size() < wanted.size())
     return std::string("missing ") + wanted[operands.size()] + " operand after '" +
            operands.back() + "'";
   if (operands.size() > wanted.size()) return "extra operand '" + operands[wanted.size()] + "'";
   cmd.input = operands[0];
-  if (!cmd.check) cmd.output = operands[1];
+  if (!input_only) cmd.output = operands[1];
+  return "";
+}
+
+// What is wrong with the options of `cmd` together, or an empty string: a
+// mode (--check, --explain) takes none of the options of a run that writes
+// its output (--warn, --stats, --stats-json), nor the other mode.
+std::string combination_error(const relcalc_command& cmd) {
+  const bool given[] = {cmd.check, cmd.warn, !cmd.explain.empty(), cmd.stats,
+                        !cmd.stats_json.empty()};
+  for (std::size_t mode : {0, 2}) {
+    if (!given[mode]) continue;
+    for (std::size_t other = 0; other < std::size(given); ++other)
+      if (other != mode && given[other])
+        return std::string("options '") + kOptionNames[mode] + "' and '" + kOptionNames[other] +
+               "' cannot be combined";
+  }
   return "";
 }
 
@@ -127,6 +169,19 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
         break;
       case kWarn:
         cmd.warn = true;
+        break;
+      case kExplain:
+        if (!read_row_pattern(options.argument(), cmd.explain.emplace_back()))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid row '" + options.argument() + "': expected TABLE(VALUE,...)");
+        break;
+      case kStats:
+        cmd.stats = true;
+        break;
+      case kStatsJson:
+        if (options.argument().empty())
+          return decided(cmd, command_kind::usage_error, "empty file name for '--stats-json'");
+        cmd.stats_json = options.argument();
         break;
       case kParallel:
         if (!read_threads(options.argument(), cmd.threads))
@@ -148,11 +203,13 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
         return decided(cmd, command_kind::usage_error, options.error());
     }
   }
-  if (cmd.check && cmd.warn)
-    return decided(cmd, command_kind::usage_error,
-                   "options '--check' and '--warn' cannot be combined");
+  if (std::string wrong = combination_error(cmd); !wrong.empty())
+    return decided(cmd, command_kind::usage_error, std::move(wrong));
   if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
+  if (!cmd.stats_json.empty() && cmd.stats_json == cmd.output)
+    return decided(cmd, command_kind::usage_error,
+                   "'--stats-json' names the output file '" + cmd.output + "'");
   if (!cmd.check && cmd.threads == 0) cmd.threads = std::min(usable_cpus(), kMaxDefaultThreads);
   return cmd;
 }

@@ -1,5 +1,6 @@
-// Checking an input, and evaluating it into the output file, with the
-// progress line and the findings of --warn. This file's external interface is
+// Checking an input, explaining its rows, and evaluating it into the output
+// file, with the progress line, the findings of --warn and the costs of
+// --stats. This file's external interface is
 // run_relcalc (relcalc_run.h).
 #include "relcalc_run.h"
 
@@ -16,14 +17,17 @@
 
 #include "diagnostics.h"
 #include "evaluation_checks.h"
+#include "explain.h"
 #include "files.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "output_file.h"
+#include "peak_memory.h"
 #include "progress_reporter.h"
 #include "run.h"
 #include "run_progress.h"
+#include "stats_report.h"
 
 namespace relcalc {
 
@@ -50,6 +54,60 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   }
   found.write(input_name, stderr);
   return found.empty() ? 0 : 1;
+}
+
+// Evaluates the rules of the input of `cmd`, keeping where every row came
+// from, and prints the derivation of each row it asks about on standard
+// output; exit status 1 when one of them is not there.
+int explain_input(const relcalc_command& cmd, const program_messages& messages,
+                  const standard_streams& closed) {
+  const std::string input_name = shown_input(cmd.input);
+  if (cmd.input == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  int in_fd = open_input(cmd.input);
+  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  line_reader in(in_fd);
+  std::string out, errors;
+  bool found = false;
+  try {
+    recorded_run recorded;
+    {
+      progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+      run_recorded(in, recorded);
+    }
+    if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
+    found = explain_rows(recorded, input_name, cmd.explain, cmd.threads, out, errors);
+  } catch (const std::bad_alloc&) {
+    return messages.fail(input_name, std::strerror(ENOMEM));
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  const int printed = messages.printed(closed);
+  return printed != 0 ? printed : found ? 0 : 1;
+}
+
+// Writes `json` to the file `path` ("-" for standard output), replacing it
+// only once it is complete; exit status 1 with a message when that fails.
+int write_stats_json(const std::string& path, const std::string& json,
+                     const program_messages& messages, const standard_streams& closed) {
+  const std::string name = shown_output(path);
+  if (path == "-" && closed.output_closed) return messages.fail(name, std::strerror(EBADF));
+  output_file file;
+  if (!file.open(path)) return messages.fail(name, std::strerror(errno));
+  if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
+    return messages.fail(name, std::strerror(error));
+  if (!file.commit()) return messages.fail(name, std::strerror(errno));
+  return 0;
+}
+
+// Prints, or writes, what the run of `cmd` cost, as it asks.
+int report_stats(const relcalc_command& cmd, const run_stats& stats,
+                 const program_messages& messages, const standard_streams& closed) {
+  const std::string input_name = shown_input(cmd.input);
+  const std::uint64_t peak = peak_memory_bytes();
+  if (cmd.stats) std::fputs(stats_table(stats, input_name, peak).c_str(), stderr);
+  if (cmd.stats_json.empty()) return 0;
+  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), messages, closed);
 }
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
@@ -79,13 +137,15 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   diagnostics found;
   input_checker checker(found);
   std::vector<rule_report> reports;
+  const bool want_stats = cmd.stats || !cmd.stats_json.empty();
+  run_stats stats;
   try {
     if (cmd.warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
     // The phases of the run record how far they have come in
     // current_progress(); the reporter shows that on standard error until it
     // is destroyed, when the run is over.
     progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-    run(in, out, cmd.warn ? &reports : nullptr, cmd.threads);
+    run(in, out, cmd.warn ? &reports : nullptr, cmd.threads, want_stats ? &stats : nullptr);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
@@ -98,15 +158,16 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
                 output.kept_path();
     return messages.fail(output_name, reason);
   }
-  if (!cmd.warn) return 0;
-  try {
-    checker.finish();
-    check_evaluation(checker.rules(), reports, found);
-  } catch (const std::bad_alloc&) {
-    return messages.fail(input_name, std::strerror(ENOMEM));
+  if (cmd.warn) {
+    try {
+      checker.finish();
+      check_evaluation(checker.rules(), reports, found);
+    } catch (const std::bad_alloc&) {
+      return messages.fail(input_name, std::strerror(ENOMEM));
+    }
+    found.write(input_name, stderr);
   }
-  found.write(input_name, stderr);
-  return 0;
+  return want_stats ? report_stats(cmd, stats, messages, closed) : 0;
 }
 
 }  // namespace
@@ -114,7 +175,9 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
 int run_relcalc(const relcalc_command& cmd, const program_messages& messages,
                 const standard_streams& closed) {
   assert(cmd.outcome.kind == command_kind::run);
-  return cmd.check ? check_input(cmd, messages, closed) : evaluate_input(cmd, messages, closed);
+  if (cmd.check) return check_input(cmd, messages, closed);
+  if (!cmd.explain.empty()) return explain_input(cmd, messages, closed);
+  return evaluate_input(cmd, messages, closed);
 }
 
 }  // namespace relcalc

@@ -198,9 +198,10 @@ void write_missing_notes(const recorded_run& run, std::string_view input_name,
     return;
   }
   const table& t = run.store[found->second];
-  if (pattern.values.size() > t.columns.size() && !t.is_base)
-    note(notes, t.name + " has " + plural(t.columns.size(), "column", "columns"));
+  const bool too_wide = pattern.values.size() > t.columns.size() && !t.is_base;
+  if (too_wide) note(notes, t.name + " has " + plural(t.columns.size(), "column", "columns"));
   nearest_rows(t, pattern, notes);
+  if (too_wide) return;
   for (const rule_derivation* d : run.derivations.for_table(found->second)) {
     const std::string rule =
         std::string(input_name) + ":" + std::to_string(d->rule + 1) + ": " + run.rules[d->rule];
