@@ -30,22 +30,25 @@ enum option_id {
 };
 constexpr option_spec kOptions[] = {
     {"check", '\0', argument_kind::none, nullptr,
-     "only check INPUT: print what in its rules, headers and\n"
-     "rows does not do what it looks like, and write no OUTPUT"},
+     "only check INPUT: print what in its rules, headers\n"
+     "and rows does not do what it looks like, and write\n"
+     "no OUTPUT"},
     {"warn", '\0', argument_kind::none, nullptr,
      "run as usual, and print the findings of --check and\n"
      "those that only the evaluation shows"},
     {"explain", '\0', argument_kind::required, "ROW",
-     "only explain why ROW, written table(value,...), is in\n"
-     "its table: print the rule, rows and conditions that put\n"
-     "it there, and write no OUTPUT; may be given again"},
+     "only explain why ROW, written table(value,...), is\n"
+     "in its table: print the rule, rows and conditions\n"
+     "that put it there, and write no OUTPUT; may be given\n"
+     "again"},
     {"stats", '\0', argument_kind::none, nullptr,
      "run as usual, then print on standard error what each\n"
      "rule and each table's ordering cost"},
     {"stats-json", '\0', argument_kind::required, "FILE",
      "run as usual, then write the same as --stats to FILE\nas one JSON object"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads (default: the processors\nrelcalc may use, at most 16)"},
+     "order large tables on N threads (default: the\n"
+     "processors relcalc may use, at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
      "show the progress of a run that lasts over a second on\n"
      "standard error even when it is not a terminal"},

@@ -33,15 +33,24 @@ namespace relcalc {
 
 namespace {
 
+// Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
+// message when it cannot be read, a closed standard input among them.
+int open_command_input(const relcalc_command& cmd, const program_messages& messages,
+                       const standard_streams& closed, int& fd) {
+  const std::string input_name = shown_input(cmd.input);
+  if (cmd.input == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  fd = open_input(cmd.input);
+  return fd < 0 ? messages.fail(input_name, std::strerror(errno)) : 0;
+}
+
 // Checks the input of `cmd` without evaluating it and prints the findings;
 // exit status 1 when there is any.
 int check_input(const relcalc_command& cmd, const program_messages& messages,
                 const standard_streams& closed) {
   const std::string input_name = shown_input(cmd.input);
-  if (cmd.input == "-" && closed.input_closed)
-    return messages.fail(input_name, std::strerror(EBADF));
-  int in_fd = open_input(cmd.input);
-  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  int in_fd = -1;
+  if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
   line_reader in(in_fd);
   diagnostics found;
   try {
@@ -62,10 +71,8 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
 int explain_input(const relcalc_command& cmd, const program_messages& messages,
                   const standard_streams& closed) {
   const std::string input_name = shown_input(cmd.input);
-  if (cmd.input == "-" && closed.input_closed)
-    return messages.fail(input_name, std::strerror(EBADF));
-  int in_fd = open_input(cmd.input);
-  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  int in_fd = -1;
+  if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
   line_reader in(in_fd);
   std::string out, errors;
   bool found = false;

@@ -18,17 +18,10 @@ namespace {
 
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
 
-bool same_bytes(const row_view& a, const row_view& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
-
 // The first row of `rows` with the bytes of row `r`.
 std::size_t first_copy(const row_store& rows, std::size_t r) {
   for (std::size_t s = 0; s < r; ++s)
-    if (same_bytes(rows[s], rows[r])) return s;
+    if (same_values(rows[s], rows[r])) return s;
   return r;
 }
 
@@ -46,7 +39,7 @@ std::size_t shown_row(const table& t, const row_pattern& pattern, unsigned threa
     if (first == kNoRow)
       first = r;
     else
-      differ = !same_bytes(rows[first], rows[r]);
+      differ = !same_values(rows[first], rows[r]);
   }
   if (first == kNoRow || t.is_base || !differ) return first;
   for (std::size_t r :
@@ -65,7 +58,7 @@ std::vector<std::string> copy_notes(const recorded_run& run, std::string_view in
   for (const rule_derivation* d : run.derivations.for_table(t)) {
     std::size_t copies = 0;
     for (std::size_t r = d->first_row; r < d->first_row + d->rows; ++r)
-      copies += same_bytes(rows[r], rows[row]) ? 1 : 0;
+      copies += same_values(rows[r], rows[row]) ? 1 : 0;
     if (d == shown && copies > 1)
       notes.push_back("(appended from " + std::to_string(copies) +
                       " combinations; the first is shown)");

@@ -32,13 +32,6 @@ void note(std::string& notes, std::string_view text) {
   notes += '\n';
 }
 
-bool same_bytes(const row_view& a, const row_view& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
-
 // How many of the pattern's values `row` begins with.
 std::size_t shared_prefix(const row_pattern& pattern, const row_view& row) {
   std::size_t k = 0;
@@ -69,7 +62,7 @@ void nearest_rows(const table& t, const row_pattern& pattern, std::string& notes
   for (std::size_t r = 0; r < rows.size() && shown.size() < kNearestShown; ++r) {
     if (shared_prefix(pattern, rows[r]) != best) continue;
     bool seen = false;
-    for (std::size_t s : shown) seen |= same_bytes(rows[s], rows[r]);
+    for (std::size_t s : shown) seen |= same_values(rows[s], rows[r]);
     if (!seen) shown.push_back(r);
   }
   std::string text = "the nearest rows begin with the same " +
