@@ -135,6 +135,8 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
   if (is_same_file(in_fd, cmd.output))
     return messages.fail(output_name, "is the same file as the input");
+  if (!cmd.stats_json.empty() && is_same_file(in_fd, cmd.stats_json))
+    return messages.fail(shown_output(cmd.stats_json), "is the same file as the input");
 
   output_file output;
   if (!output.open(cmd.output)) return messages.fail(output_name, std::strerror(errno));

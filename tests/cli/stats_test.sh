@@ -94,6 +94,11 @@ grep -q '^relcalc: nowhere/s.json: No such file or directory$' fault.err ||
 "$relcalc" --stats-json=same.out in.txt same.out 2>same.err
 [ $? = 2 ] || fail "--stats-json naming OUTPUT exits with $?"
 [ -e same.out ] && fail "--stats-json naming OUTPUT wrote it"
+cp in.txt keep.txt
+"$relcalc" --stats-json=in.txt in.txt same.out 2>same.err
+[ $? = 1 ] || fail "--stats-json naming INPUT exits with $?"
+grep -qx 'relcalc: in.txt: is the same file as the input' same.err || fail "$(cat same.err)"
+cmp -s in.txt keep.txt || fail "--stats-json naming INPUT changed it"
 for option in --stats --stats-json=s2.json; do
   "$relcalc" --check "$option" in.txt 2>check.err
   [ $? = 2 ] || fail "--check $option exits with $?"
