@@ -1,7 +1,8 @@
 // Fuzz target: converts any input as relcalc-import does, in memory. The
 // first byte chooses the format and whether the first record is a header.
 // Whatever is converted must be read back by relcalc as one table with a row
-// per record and a value per column, and echoed byte for byte.
+// per record and a value per column (empty numbers at a row's end left out),
+// and echoed byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string block;
   relcalc::output_buffer out(&block);
   relcalc::csv_reader second(input, format);
-  check(relcalc::write_table_block(second, plan, out));
+  relcalc::block_written written;
+  check(relcalc::write_table_block(second, plan, out, written));
   out.flush();
 
   std::string echo;
@@ -61,6 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(store.size() == 1);
   const relcalc::table& t = store[0];
   check(t.columns.size() == plan.kinds.size() && t.rows.size() == plan.rows);
-  for (std::size_t r = 0; r < t.rows.size(); ++r) check(t.rows[r].size() == plan.kinds.size());
+  // A row may end before its last columns only where they hold empty
+  // numbers, which a trailing comma leaves out.
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    const std::size_t values = t.rows[r].size();
+    check(values >= 1 && values <= plan.kinds.size());
+    for (std::size_t c = values; c < plan.kinds.size(); ++c)
+      check(plan.kinds[c] == relcalc::column_kind::number);
+  }
   return 0;
 }

@@ -5,13 +5,12 @@
 
 #include "input.h"
 #include "table_text.h"
+#include "value_kinds.h"
 #include "values.h"
 
 namespace relcalc {
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // True when `text` is not empty and holds nothing but spaces and tabs.
 bool is_blank_line(std::string_view text) {
@@ -29,23 +28,19 @@ void input_checker::add_line(std::string_view line) {
   if (!line.empty() && line.back() == '\r')
     out_.add(line_, line.size() - 1, "carriage-return",
              "no line feed follows this carriage return, so it is part of the line");
-  switch (at_) {
-    case part::rules:
-      if (line.size() >= 2)
-        rules_.emplace_back(line);
-      else
-        at_ = part::between;
+  switch (layout_.next(line)) {
+    case line_role::rule:
+      rules_.emplace_back(line);
       return;
-    case part::between:
-      if (line.empty()) return;
+    case line_role::header:
       check_header(line);
-      at_ = part::rows;
       return;
-    case part::rows:
-      if (line.empty())
-        at_ = part::between;
-      else
-        check_row(line);
+    case line_role::row:
+      check_row(line);
+      return;
+    case line_role::rules_end:
+    case line_role::gap:
+    case line_role::block_end:
       return;
   }
 }
@@ -113,37 +108,50 @@ void input_checker::check_row(std::string_view line) {
                "this rule is read as a row of " + quote(t.name) +
                    ": rules come before the first empty line");
     }
-    if (is_quoted(v)) {
-      std::size_t after = at + v.size();
-      if (v.size() == 1 || v.back() != '\'') {
-        out_.add(line_, at, "unterminated-quote",
-                 "this quoted value has no closing quote: it runs to the end of the line");
-      } else if (after < line.size() && line[after] != ',') {
-        out_.add(line_, after, "text-after-quote",
-                 line[after] == '\''
-                     ? "a quoted value cannot hold a quote: the value ends before this one, "
-                       "which is dropped"
-                     : "this " + quote(line.substr(after, 1)) +
-                           " after the closing quote is dropped: a quoted value ends at its "
-                           "closing quote");
-      }
-      return;
-    }
-    std::size_t first = v.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return;
-    if (first > 0) {
-      std::string_view rest = v.substr(first);
-      out_.add(line_, at, "space-in-value",
-               is_quoted(rest)
-                   ? "the space before the quote is part of the value " + quote(v) +
-                         ", which is then no quoted text"
-                   : "the value " + quote(v) + " begins with a space, which is part of it");
-    } else if (is_blank(v.back())) {
-      out_.add(line_, at + v.find_last_not_of(" \t") + 1, "space-in-value",
-               "the value " + quote(v) + " ends with a space, which is part of it");
-    }
+    if (is_quoted(v))
+      check_quoted_value(line, at, v);
+    else
+      check_bare_value(at, v);
   });
-  if (!header_has_columns_ || rule_like || count == t.columns.size()) return;
+  if (!header_has_columns_ || rule_like) return;
+  check_row_length(line, count, extra);
+}
+
+void input_checker::check_quoted_value(std::string_view line, std::size_t at, std::string_view v) {
+  std::size_t after = at + v.size();
+  if (v.size() == 1 || v.back() != '\'') {
+    out_.add(line_, at, "unterminated-quote",
+             "this quoted value has no closing quote: it runs to the end of the line");
+  } else if (after < line.size() && line[after] != ',') {
+    out_.add(line_, after, "text-after-quote",
+             line[after] == '\''
+                 ? "a quoted value cannot hold a quote: the value ends before this one, which is "
+                   "dropped"
+                 : "this " + quote(line.substr(after, 1)) +
+                       " after the closing quote is dropped: a quoted value ends at its closing "
+                       "quote");
+  }
+}
+
+void input_checker::check_bare_value(std::size_t at, std::string_view v) {
+  std::size_t first = v.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return;
+  if (first > 0) {
+    std::string_view rest = v.substr(first);
+    out_.add(line_, at, "space-in-value",
+             is_quoted(rest)
+                 ? "the space before the quote is part of the value " + quote(v) +
+                       ", which is then no quoted text"
+                 : "the value " + quote(v) + " begins with a space, which is part of it");
+  } else if (is_blank(v.back())) {
+    out_.add(line_, at + v.find_last_not_of(" \t") + 1, "space-in-value",
+             "the value " + quote(v) + " ends with a space, which is part of it");
+  }
+}
+
+void input_checker::check_row_length(std::string_view line, std::size_t count, std::size_t extra) {
+  const table_summary& t = tables_.back();
+  if (count == t.columns.size()) return;
   std::string has = "this row has " + count_of(count, "value", "values") + ", but the header of " +
                     quote(t.name) + " names " + count_of(t.columns.size(), "column", "columns");
   if (count < t.columns.size())

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "input_layout.h"
 #include "rule_checks.h"
 
 namespace relcalc {
 
-// Checks an input line by line. Invariant: `at_` is the part of the input
-// that the next line belongs to, as the reading of the input sees it.
+// Checks an input line by line, split into its parts as the reading of the
+// input splits it.
 class input_checker {
  public:
   // Reports to `out`, which must outlive the checker.
@@ -34,13 +35,20 @@ class input_checker {
   const std::vector<std::string>& rules() const { return rules_; }
 
  private:
-  enum class part { rules, between, rows };
-
+  // Checks a table block's header line.
   void check_header(std::string_view line);
+  // Checks a row line of the current block.
   void check_row(std::string_view line);
+  // Checks the quoted value `v` that begins at byte `at` of the row `line`.
+  void check_quoted_value(std::string_view line, std::size_t at, std::string_view v);
+  // Checks the unquoted value `v` that begins at byte `at` of its row.
+  void check_bare_value(std::size_t at, std::string_view v);
+  // Checks that the row `line`, of `count` values, fills the header's
+  // columns; the first value past them begins at `extra`.
+  void check_row_length(std::string_view line, std::size_t count, std::size_t extra);
 
   diagnostics& out_;
-  part at_ = part::rules;
+  input_layout layout_;
   std::size_t line_ = 0;
   std::vector<std::string> rules_;
   std::vector<table_summary> tables_;

@@ -46,7 +46,8 @@ std::string help_text() {
              "any other column as quoted text. What the table text form cannot hold is\n"
              "changed and reported on standard error: ' in text becomes \xE2\x80\x99, a line "
              "break\n"
-             "in a field a space.\n"
+             "in a field a space; bytes that are not UTF-8 and NUL bytes are reported and\n"
+             "written as they stand.\n"
              "\n"
              "Options:\n") +
          option_help(kOptions) +
@@ -55,8 +56,9 @@ std::string help_text() {
          "\n"
          "Exit status:\n"
          " 0  if OK, also when values were changed,\n"
-         " 1  if the input is malformed or cannot be read (nothing is written then),\n"
-         "    or the output cannot be written,\n"
+         " 1  if the input is malformed (nothing is written then), cannot be read, or\n"
+         "    changed while it was read (the rows written before it was found stay,\n"
+         "    a partial block), or if the output cannot be written,\n"
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc-import(1), and the section\n"

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "ending_signals.h"
 #include "files.h"
 #include "import_source.h"
 #include "output_buffer.h"
@@ -19,9 +20,18 @@ namespace relcalc {
 
 namespace {
 
+// What a second pass that stopped early left on standard output.
+std::string what_was_written(const block_written& written) {
+  if (!written.header) return "nothing was written";
+  if (written.rows == 0) return "the block written holds its header line alone";
+  return "the block written holds only its first " + std::to_string(written.rows) +
+         (written.rows == 1 ? " row" : " rows");
+}
+
 // Converts the input of `cmd`; returns the exit status.
 int convert(const import_command& cmd, const program_messages& messages,
             const standard_streams& closed) {
+  prepare_ending_signals();
   const std::string shown = shown_input(cmd.path);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written block.
@@ -51,11 +61,14 @@ int convert(const import_command& cmd, const program_messages& messages,
   if (int err = source.rewind(); err != 0) return messages.fail(shown, std::strerror(err));
   csv_reader in(source.fd(), cmd.format);
   output_buffer out(STDOUT_FILENO);
-  bool same = write_table_block(in, plan, out);
+  block_written written;
+  bool same = write_table_block(in, plan, out, written);
   out.flush();
-  if (in.read_error() != 0) return messages.fail(shown, std::strerror(in.read_error()));
-  if (!same) return messages.fail(shown, "changed while it was read");
   if (out.error() != 0) return messages.fail(shown_output("-"), std::strerror(out.error()));
+  if (in.read_error() != 0)
+    return messages.fail(
+        shown, std::string(std::strerror(in.read_error())) + ": " + what_was_written(written));
+  if (!same) return messages.fail(shown, "changed while it was read: " + what_was_written(written));
   for (std::size_t k = 0; k < kChangeKinds; ++k) {
     const change_tally& tally = plan.changes[k];
     if (tally.total == 0) continue;

@@ -4,17 +4,15 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
-#include <csignal>
-#include <cstdlib>
-#include <vector>
+#include <cstring>
 
+#include "ending_signals.h"
+#include "file_attributes.h"
 #include "files.h"
 
 namespace relcalc {
@@ -29,45 +27,16 @@ constexpr int kMaxLinks = 40;
 // that the temporary name stays within the file system's name limit.
 constexpr std::size_t kMaxNameInTemp = 200;
 
-// The temporary file of the output being written, for the signal handler.
-std::atomic<const char*> pending_temp_path{nullptr};
-
-// Removes the temporary file, then dies of the signal as if unhandled.
-extern "C" void remove_temp_and_die(int sig) {
-  const char* path = pending_temp_path.load();
-  if (path != nullptr) unlink(path);
-  std::signal(sig, SIG_DFL);
-  std::raise(sig);
-}
-
-// Makes the signals that end a run remove the temporary file first; a signal
-// the caller ignores stays ignored. A write beyond the file size limit then
-// fails with EFBIG, which is reported, instead of ending the run.
-void prepare_signals() {
-  for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
-    if (std::signal(sig, remove_temp_and_die) == SIG_IGN) std::signal(sig, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-}
-
-// The file a path finally names: where the path is a symbolic link, the end
-// of its chain of links, which need not exist yet; else the path itself.
-std::string resolve_link(std::string path) {
-  for (int hops = 0; hops < kMaxLinks; ++hops) {
-    char target[PATH_MAX];
-    ssize_t n = readlink(path.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) == sizeof target) return path;
-    std::string next(target, static_cast<std::size_t>(n));
-    std::size_t slash = path.rfind('/');
-    if (next[0] != '/' && slash != std::string::npos) next.insert(0, path, 0, slash + 1);
-    path = std::move(next);
-  }
-  return path;
-}
-
 unsigned new_file_mode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666u & ~static_cast<unsigned>(mask);
+}
+
+// The directory part of `path`: "." for a bare name, "/" for the root.
+std::string directory_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The name part of `path`, cut to kMaxNameInTemp bytes.
@@ -83,148 +52,282 @@ std::string temp_pattern(const std::string& target) {
   return dir + "." + short_base_name(target) + ".XXXXXX";
 }
 
-// The mkostemp pattern of a file in $TMPDIR (or /tmp) for `target`.
-std::string tmpdir_pattern(const std::string& target) {
-  return temp_directory() + "/relcalc-" + short_base_name(target) + ".XXXXXX";
+// True when the directory holding `path` is sticky and world-writable, and
+// `owner` is neither the caller nor the directory's owner: where the
+// kernel's protected-symlinks rule refuses to follow a link of that owner,
+// and its protected-regular rule to open such a file for creation.
+bool protected_in_sticky_directory(const std::string& path, uid_t owner) {
+  struct stat dir;
+  if (stat(directory_of(path).c_str(), &dir) != 0) return false;
+  const bool sticky_and_shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return sticky_and_shared && owner != geteuid() && owner != dir.st_uid;
 }
 
-// Keeps the signals that end a run blocked while it lives, so that a copy
-// over the output is not cut short and its temporary file not removed.
-class signals_blocked {
- public:
-  signals_blocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&set, sig);
-    pthread_sigmask(SIG_BLOCK, &set, &old_);
+// Follows the chain of symbolic links that begins at `path` (a link when
+// looked at) to the name it ends at, setting `target` to it and `exists` and
+// `st` to what lstat says of it. Returns 0 or an errno: EACCES for a link
+// that protected_in_sticky_directory refuses, ELOOP for too long a chain.
+int follow_links(const std::string& path, std::string& target, bool& exists, struct stat& st) {
+  std::string at = path;
+  struct stat link;
+  if (lstat(at.c_str(), &link) != 0) return errno;
+  for (int hops = 0; hops < kMaxLinks; ++hops) {
+    if (protected_in_sticky_directory(at, link.st_uid)) return EACCES;
+    char text[PATH_MAX];
+    ssize_t n = readlink(at.c_str(), text, sizeof text);
+    if (n < 0) return errno;
+    if (n == 0 || static_cast<std::size_t>(n) == sizeof text) return ENAMETOOLONG;
+    std::string next(text, static_cast<std::size_t>(n));
+    std::size_t slash = at.rfind('/');
+    if (next[0] != '/' && slash != std::string::npos) next.insert(0, at, 0, slash + 1);
+    at = std::move(next);
+    if (lstat(at.c_str(), &link) != 0) {
+      if (errno != ENOENT) return errno;
+      target = at;
+      exists = false;
+      return 0;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      target = at;
+      exists = true;
+      st = link;
+      return 0;
+    }
   }
-  signals_blocked(const signals_blocked&) = delete;
-  signals_blocked& operator=(const signals_blocked&) = delete;
-  ~signals_blocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  return ELOOP;
+}
 
- private:
-  sigset_t old_;
-};
+bool same_inode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace
 
 output_file::~output_file() { discard(); }
 
 bool output_file::open(const std::string& path) {
-  if (path == "-") {
-    fd_ = STDOUT_FILENO;
+  // A standard stream keeps the position and append mode its caller gave it.
+  const int stream = path == "-" ? STDOUT_FILENO : standard_stream_of(path);
+  if (stream >= 0) {
+    fd_ = stream;
+    known_ = fstat(stream, &identity_) == 0 && S_ISREG(identity_.st_mode);
     return true;
   }
-  if (path.empty()) {
-    errno = ENOENT;
-    return false;
-  }
+  if (path.empty()) return open_failed(ENOENT);
   struct stat st;
-  bool exists = stat(path.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return false;
-  if (exists && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
+  if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? open_new(path) : open_failed(errno);
+  if (!S_ISLNK(st.st_mode)) return open_existing(path, st);
+  std::string target;
+  bool exists = false;
+  if (int err = follow_links(path, target, exists, st); err != 0) return open_failed(err);
+  // A link whose text does not lead where the kernel goes, such as
+  // /proc/self/fd/5 of a deleted file ("name (deleted)"), is never followed
+  // by its text: the kernel's file is written instead.
+  struct stat kernel;
+  if (stat(path.c_str(), &kernel) != 0) {
+    if (errno != ENOENT || exists) return open_failed(errno);
+  } else if (!exists || !same_inode(kernel, st)) {
+    return open_as_kernel_does(path, kernel);
   }
-  if (exists && !S_ISREG(st.st_mode)) {
+  return exists ? open_existing(target, st) : open_new(target);
+}
+
+bool output_file::is_same_file(int fd) const {
+  struct stat st;
+  return known_ && fstat(fd, &st) == 0 && same_inode(st, identity_);
+}
+
+bool output_file::open_new(const std::string& target) {
+  target_path_ = target;
+  mode_ = new_file_mode();
+  return make_temp(temp_pattern(target));
+}
+
+bool output_file::open_existing(const std::string& path, const struct stat& st) {
+  identity_ = st;
+  known_ = true;
+  if (S_ISDIR(st.st_mode)) return open_failed(EISDIR);
+  if (!S_ISREG(st.st_mode)) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     owns_fd_ = fd_ >= 0;
-    return owns_fd_;
+    return owns_fd_ || open_failed(errno);
   }
-  if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
-  target_path_ = resolve_link(path);
-  mode_ = exists ? (st.st_mode & 07777) : new_file_mode();
-  prepare_signals();
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return open_failed(errno);
+  target_path_ = path;
+  mode_ = st.st_mode & 07777;
   bool in_place;
-  if (make_temp(temp_pattern(target_path_))) {
+  if (make_temp(temp_pattern(path))) {
     // The new file gets the owner and group that a rename would give the
-    // output; a rename would also leave the other hard links on the old file.
+    // output; a rename would also leave the other hard links on the old
+    // file, and drop what of its attributes cannot be carried over.
     struct stat temp;
-    if (fstat(fd_, &temp) != 0) return false;
-    in_place = exists && (st.st_nlink > 1 || temp.st_uid != st.st_uid || temp.st_gid != st.st_gid);
+    if (fstat(fd_, &temp) != 0) return open_failed(errno);
+    in_place = st.st_nlink > 1 || temp.st_uid != st.st_uid || temp.st_gid != st.st_gid ||
+               !copy_attributes(path, fd_);
   } else {
-    if (!exists || (errno != EACCES && errno != EPERM)) return false;
-    if (!make_temp(tmpdir_pattern(target_path_))) return false;
+    if (error_ != EACCES && error_ != EPERM) return false;
+    error_ = 0;
+    if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX")) {
+      failed_dir_ = temp_directory();
+      return false;
+    }
     in_place = true;
   }
-  if (!in_place) return true;
+  return !in_place || open_in_place(path, st);
+}
+
+bool output_file::open_as_kernel_does(const std::string& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return open_existing(path, st);
+  identity_ = st;
+  known_ = true;
+  target_path_ = path;
+  if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX")) {
+    failed_dir_ = temp_directory();
+    return false;
+  }
   target_fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (target_fd_ >= 0) return true;
-  int err = errno;
+  struct stat opened;
+  if (target_fd_ >= 0 && fstat(target_fd_, &opened) == 0 && same_inode(opened, st)) return true;
+  int err = target_fd_ < 0 ? errno : EAGAIN;
   discard();
-  errno = err;
-  return false;
+  return open_failed(err);
+}
+
+bool output_file::open_in_place(const std::string& path, const struct stat& st) {
+  int err = EACCES;
+  if (!protected_in_sticky_directory(path, st.st_uid)) {
+    // The file is the one looked at, or another has taken its name since:
+    // then nothing is written to it.
+    target_fd_ = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat opened;
+    if (target_fd_ >= 0 && fstat(target_fd_, &opened) == 0 && same_inode(opened, st)) return true;
+    err = target_fd_ < 0 ? errno : EAGAIN;
+  }
+  discard();
+  return open_failed(err);
 }
 
 bool output_file::make_temp(const std::string& pattern) {
   std::string path = pattern;
+  prepare_ending_signals();
   fd_ = make_temp_file(path);
-  if (fd_ < 0) return false;
+  if (fd_ < 0) return open_failed(errno);
   owns_fd_ = true;
   temp_path_ = std::move(path);
-  pending_temp_path = temp_path_.c_str();
+  set_signal_temp_file(temp_path_.c_str());
   return true;
 }
 
-bool output_file::commit() {
+output_file::outcome output_file::commit() {
   if (!owns_fd_) {
-    errno = sync_file(fd_);
-    return errno == 0;
+    int err = sync_file(fd_);
+    return err == 0 ? last_ = outcome::replaced : failed(err);
   }
-  const bool in_place = target_fd_ >= 0;
-  const bool renamed = !temp_path_.empty() && !in_place;
-  bool ok = !renamed || fchmod(fd_, mode_) == 0;
-  int err = ok ? sync_file(fd_) : errno;
-  ok = err == 0;
-  if (ok && in_place) {
-    ok = copy_in_place();
-    err = errno;
+  if (temp_path_.empty()) {
+    int err = sync_file(fd_);
+    if (::close(fd_) != 0 && err == 0) err = errno;
+    owns_fd_ = false;
+    fd_ = -1;
+    return err == 0 ? last_ = outcome::replaced : failed(err);
   }
-  if (::close(fd_) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  owns_fd_ = false;
-  fd_ = -1;
-  if (ok && renamed) {
-    ok = rename(temp_path_.c_str(), target_path_.c_str()) == 0;
-    if (ok) {
-      pending_temp_path = nullptr;
-      temp_path_.clear();
-    }
-    err = ok ? sync_directory(target_path_) : errno;
-    ok = err == 0;
-  }
-  discard();
-  errno = err;
-  return ok;
+  return target_fd_ >= 0 ? commit_in_place() : commit_renamed();
 }
 
-bool output_file::copy_in_place() {
-  // 1. Until the output is truncated, a failure leaves it as it was and the
-  //    temporary file is removed as after any failed run.
-  // 2. From the truncation on, a failure leaves the output incomplete; the
-  //    temporary file then stays, named by kept_path(), since it is the only
-  //    complete copy (already flushed to the disk by the caller).
-  // 3. The signals that end a run are held off meanwhile: the handler would
-  //    remove the temporary file, and the copy is short next to the run.
-  signals_blocked blocked;
-  if (lseek(fd_, 0, SEEK_SET) != 0 || ftruncate(target_fd_, 0) != 0) return false;
-  int err = copy_all(fd_, target_fd_);
-  if (err == 0) err = sync_file(target_fd_);
-  bool ok = err == 0;
-  if (::close(target_fd_) != 0 && ok) {
-    ok = false;
+output_file::outcome output_file::commit_renamed() {
+  int err = fchmod(fd_, mode_) == 0 ? sync_file(fd_) : errno;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  owns_fd_ = false;
+  fd_ = -1;
+  if (err != 0) return failed(err);
+  // The commit point.
+  hold_ending_signals();
+  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return failed(errno);
+  set_signal_temp_file(nullptr);
+  temp_path_.clear();
+  err = sync_directory(target_path_);
+  if (err == 0) return last_ = outcome::replaced;
+  error_ = err;
+  return last_ = outcome::not_durable;
+}
+
+// Copying the temporary file over the output, which stays one inode with its
+// names, owner and attributes:
+// 1. Before the first byte of the output is overwritten, everything that can
+//    fail without harm is done: the temporary file and its directory are
+//    flushed, so that from then on it survives a crash or SIGKILL part way
+//    through the copy; the output is locked, so that a second run waits for
+//    this one to finish; and its new size is reserved, so that a full disk
+//    fails here. A failure leaves the output as it was.
+// 2. Then the commit point: the signals that end a run are held off, and the
+//    temporary file is no longer removed on a failure, since from the first
+//    overwritten byte on it is the only complete copy.
+// 3. The output is overwritten from its start and only then cut to the new
+//    size, so that the old data is never truncated away before the new data
+//    stands in its place.
+output_file::outcome output_file::commit_in_place() {
+  int err = sync_file(fd_);
+  if (err == 0) err = sync_directory(temp_path_);
+  while (err == 0 && flock(target_fd_, LOCK_EX) != 0)
+    if (errno != EINTR) err = errno;
+  const off_t size = err == 0 ? lseek(fd_, 0, SEEK_END) : 0;
+  if (err == 0 && size < 0) err = errno;
+  if (err == 0 && size > 0) {
+    // A file system that cannot reserve space (or a C library whose
+    // emulation needs to read the output) is overwritten without it.
+    err = posix_fallocate(target_fd_, 0, size);
+    if (err == EOPNOTSUPP || err == EINVAL || err == ENOSYS || err == EBADF) err = 0;
+  }
+  if (err == 0 && (lseek(fd_, 0, SEEK_SET) != 0 || lseek(target_fd_, 0, SEEK_SET) != 0))
     err = errno;
+  if (err != 0) return failed(err);
+
+  hold_ending_signals();
+  set_signal_temp_file(nullptr);
+  kept_path_ = std::move(temp_path_);
+  temp_path_.clear();
+  err = copy_all(fd_, target_fd_);
+  if (err == 0 && ftruncate(target_fd_, size) != 0) err = errno;
+  if (err != 0) {
+    error_ = err;
+    return last_ = outcome::incomplete;
   }
+  err = sync_file(target_fd_);
+  if (::close(target_fd_) != 0 && err == 0) err = errno;
   target_fd_ = -1;
-  if (!ok) {
-    pending_temp_path = nullptr;
-    kept_path_ = std::move(temp_path_);
-    temp_path_.clear();
+  if (err != 0) {
+    error_ = err;
+    return last_ = outcome::not_durable;
   }
-  errno = err;
-  return ok;
+  unlink(kept_path_.c_str());
+  kept_path_.clear();
+  discard();
+  return last_ = outcome::replaced;
+}
+
+bool output_file::open_failed(int err) {
+  error_ = err;
+  last_ = outcome::failed;
+  return false;
+}
+
+output_file::outcome output_file::failed(int err) {
+  error_ = err;
+  return last_ = outcome::failed;
+}
+
+int output_file::fail(const program_messages& messages, const std::string& shown) const {
+  std::string reason = std::strerror(error_);
+  if (!failed_dir_.empty())
+    return messages.fail(shown_path(failed_dir_),
+                         "cannot hold the temporary file for " + shown + ": " + reason);
+  if (last_ == outcome::incomplete)
+    reason +=
+        "; " + shown + " may be incomplete, the complete output is in " + shown_path(kept_path_);
+  if (last_ == outcome::not_durable) {
+    reason += "; " + shown + " was replaced but may not survive a crash";
+    if (!kept_path_.empty()) reason += ", the complete output is also in " + shown_path(kept_path_);
+  }
+  return messages.fail(shown, reason);
 }
 
 void output_file::discard() {
@@ -233,7 +336,7 @@ void output_file::discard() {
   fd_ = -1;
   if (target_fd_ >= 0) ::close(target_fd_);
   target_fd_ = -1;
-  pending_temp_path = nullptr;
+  set_signal_temp_file(nullptr);
   if (!temp_path_.empty()) unlink(temp_path_.c_str());
   temp_path_.clear();
 }

@@ -1,58 +1,100 @@
-// The output of a run, written so that a failed run leaves an existing
+// The output of a run, replaced so that a failed run leaves an existing
 // output file as it was. This file's external interface is just output_file.
 #ifndef RELCALC_OUTPUT_FILE_H_
 #define RELCALC_OUTPUT_FILE_H_
 
+#include <sys/stat.h>
+
 #include <string>
+
+#include "program_messages.h"
 
 namespace relcalc {
 
 // The output of a run, written so that a failed or interrupted run leaves an
-// existing output as it was, and flushed to the disk before commit reports
-// success. A regular file (or a path that does not exist yet) is written to a
-// temporary file beside it, which replaces it by rename on commit. Where a
-// rename would change the output's other names, owner or group, or cannot be
-// done, the output is written in place: an output with more than one hard
-// link, or owned by another user or group than the new file would get, or in
-// a directory that may not be written (then the temporary file is made in
-// $TMPDIR, or /tmp). Its temporary file is copied over the output's own inode
-// on commit. "-" and other kinds of file are written directly. A symbolic link
-// has its target replaced, and an existing file that may not be written is
-// refused.
+// existing output as it was, and flushed to the disk before the run succeeds.
+//
+// A regular file, or a name that does not exist yet, is written to a
+// temporary file beside it, which carries the old file's extended attributes
+// (its ACL among them) and replaces it by rename on commit. Where a rename
+// would change the output's other names, owner, group or attributes, or
+// cannot be done, the output is written in place: an output with more than
+// one hard link, owned by another user or group than the new file would get,
+// whose attributes cannot all be carried over, or in a directory that may not
+// be written (then the temporary file is made in $TMPDIR, or /tmp). Its
+// temporary file is then copied over the output's own inode on commit, under
+// an exclusive lock (flock) so that two runs on one output take turns.
+//
+// A name that did not exist at the first look is replaced itself, never
+// resolved; a symbolic link is followed to its target only when it existed
+// then, and not where the kernel's protected-symlinks rule would refuse to
+// follow it; in place, an existing file of another owner in a sticky
+// world-writable directory is refused, as the protected-regular rule does.
+// "-" and the names of this process's own standard streams (/dev/stdout,
+// /dev/fd/1, ...) are written through that stream, and other kinds of file
+// directly.
+//
+// commit() has one commit point: the rename, or in place the first
+// overwritten byte. Before it a failure or a signal leaves the old output; from
+// it on the program finishes (the signals that end a run are held off), and
+// only a failure to make the result last, or in place to complete it, is
+// reported, naming the kept temporary file that holds the complete output.
+//
 // Invariant: while open, `fd()` is the descriptor to write to; target_fd_ is
 // open exactly when the output is written in place from temp_path_.
 class output_file {
  public:
+  // How commit() went.
+  enum class outcome {
+    replaced,     // the new output is in place and on the disk
+    failed,       // nothing was replaced; an existing output is as it was
+    not_durable,  // replaced, but it may not survive a crash
+    incomplete,   // in place, the copy failed part way; kept_path() is complete
+  };
+
   output_file() = default;
   output_file(const output_file&) = delete;
   output_file& operator=(const output_file&) = delete;
   // Removes the temporary file if the output was never committed.
   ~output_file();
 
-  // Opens the output for `path`; returns false with errno set.
+  // Opens the output for `path`; returns false when it cannot be written.
   bool open(const std::string& path);
   // The descriptor to write the output to.
   int fd() const { return fd_; }
-  // Flushes the output to the disk and puts it in place; returns false with
-  // errno set.
-  bool commit();
-  // After a failed commit, the temporary file that still holds the complete
-  // output because copying it over the output failed part way, leaving the
-  // output incomplete; else "".
-  const std::string& kept_path() const { return kept_path_; }
+  // True when the open output is the file open on `fd`; a standard stream
+  // counts only when it is a regular file.
+  bool is_same_file(int fd) const;
+  // Flushes the output to the disk and puts it in place.
+  outcome commit();
+  // Prints the message about the last failure of open() or commit(), naming
+  // the output as `shown`; returns the exit status 1.
+  int fail(const program_messages& messages, const std::string& shown) const;
 
  private:
+  bool open_new(const std::string& target);
+  bool open_existing(const std::string& path, const struct stat& st);
+  bool open_as_kernel_does(const std::string& path, const struct stat& st);
+  bool open_in_place(const std::string& path, const struct stat& st);
   bool make_temp(const std::string& pattern);
-  bool copy_in_place();
+  outcome commit_renamed();
+  outcome commit_in_place();
+  bool open_failed(int err);
+  outcome failed(int err);
   void discard();
 
   int fd_ = -1;
   bool owns_fd_ = false;
   int target_fd_ = -1;       // the output itself when written in place, else -1
   std::string temp_path_;    // empty when writing directly
-  std::string target_path_;  // the file the temporary file replaces
+  std::string target_path_;  // the name the temporary file replaces
   unsigned mode_ = 0;        // permission bits a renamed result gets
-  std::string kept_path_;
+  struct stat identity_ {};  // what the output was when opened, if known_
+  bool known_ = false;       // the output existed when opened
+  int error_ = 0;            // the errno of the last failure
+  std::string failed_dir_;   // where no temporary file could be made, or ""
+  outcome last_ = outcome::replaced;
+  std::string kept_path_;  // the complete temporary file kept after commit
 };
 
 }  // namespace relcalc

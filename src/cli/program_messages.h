@@ -1,8 +1,9 @@
 // How relcalc's programs tell their users what went wrong, on standard
 // error: a file that fails as "PROGRAM: PATH: reason", a wrong command line
 // followed by the Try line, and "-" by the name of the standard stream it
-// stands for. This file's external interface is program_messages,
-// shown_input and shown_output.
+// stands for, and a file name quoted where a shell would misread it. This
+// file's external interface is program_messages, shown_path, shown_input and
+// shown_output.
 #ifndef RELCALC_PROGRAM_MESSAGES_H_
 #define RELCALC_PROGRAM_MESSAGES_H_
 
@@ -25,6 +26,9 @@ class program_messages {
   int fail(std::string_view where, std::string_view reason) const;
   // Prints "PROGRAM: MESSAGE" and the Try line; returns the exit status 2.
   int usage_error(std::string_view message) const;
+  // True when every message so far reached standard error: a run whose
+  // messages or findings were lost fails before its output is replaced.
+  bool all_written() const;
   // The exit status after printing to standard output: 0, or 1 with a
   // message when standard output was closed at start-up (`closed`) or the
   // printing failed.
@@ -34,6 +38,11 @@ class program_messages {
   const char* program_;
 };
 
+// A file name as messages show it: as it stands where a shell would read it
+// so, else quoted as coreutils quote it: 'a b', '' for the empty name, "it's"
+// for a name that holds a quote, and a control character as in
+// 'a'$'\n''b'.
+std::string shown_path(const std::string& path);
 // A path as messages show an input: "-" as "standard input".
 std::string shown_input(const std::string& path);
 // A path as messages show an output: "-" as "standard output".

@@ -3,13 +3,18 @@
 // progress_reporter (progress_reporter.h).
 #include "progress_reporter.h"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <system_error>
+#include <vector>
 
+#include "ending_signals.h"
 #include "files.h"
 
 namespace relcalc {
@@ -41,9 +46,72 @@ std::size_t terminal_width(int fd) {
   return 80;
 }
 
-// Writes all of `text` to `fd`; a failure is dropped, as a progress line is
-// no part of the run's result.
-void put_text(int fd, const std::string& text) { (void)write_all(fd, text.data(), text.size()); }
+// The shortest a table's name is cut to, "..." included.
+constexpr std::size_t kShortestName = 6;
+
+// One way to write a progress line: `before`, the table's name, `after`.
+struct line_form {
+  std::string before;
+  std::string after;
+};
+
+// The ways to write the progress line of `s`, from the fullest to the
+// shortest: where the terminal is narrow, the pass count goes first, then
+// the words around the time left, then the program's name, then the time;
+// the row count and the share done stay.
+std::vector<line_form> line_forms(const progress_snapshot& s) {
+  const std::string program = "relcalc: ";
+  std::string what;
+  switch (s.phase) {
+    case run_phase::idle:
+      what = "starting";
+      break;
+    case run_phase::reading:
+      what = "reading the input";
+      break;
+    case run_phase::rules:
+      what = "rule " + std::to_string(s.rule) + " of " + std::to_string(s.rules) + ", " +
+             std::to_string(s.rows_derived) + " rows derived";
+      break;
+    case run_phase::ordering:
+      break;
+  }
+  if (s.phase != run_phase::ordering) return {{program + what, ""}, {what, ""}};
+  const std::string rows = ", " + std::to_string(s.table_rows) + " rows";
+  if (s.passes_done == 0) return {{program + "ordering ", rows}, {"ordering ", rows}};
+  const auto percent = static_cast<unsigned>(ordering_share(s.passes_done, s.table_rows) * 100);
+  const std::string share = std::to_string(percent) + "%";
+  const std::string pass =
+      ": pass " + std::to_string(s.passes_done) + " of " + std::to_string(s.table_rows - 1) + ", ";
+  std::string about, left;
+  if (s.seconds_left >= 0) {
+    left = ", " + duration_text(s.seconds_left) + " left";
+    about = ", about " + left.substr(2);
+  }
+  return {
+      {program + "ordering ", rows + pass + share + about},
+      {program + "ordering ", rows + ", " + share + about},
+      {program + "ordering ", rows + ", " + share + left},
+      {"ordering ", rows + ", " + share + left},
+      {"ordering ", rows + ", " + share},
+  };
+}
+
+// `name` with each control character shown as '?', so that a name cannot
+// move the cursor.
+std::string printable(std::string name) {
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name;
+}
+
+// `name` cut to `room` bytes, "..." included, never inside a UTF-8
+// character. REQUIRES: room >= kShortestName and name.size() > room.
+std::string shortened(const std::string& name, std::size_t room) {
+  std::size_t keep = room - 3;
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  return name.substr(0, keep) + "...";
+}
 
 }  // namespace
 
@@ -53,33 +121,19 @@ double ordering_share(std::uint64_t passes, std::uint64_t rows) {
   return (p * (n - 1) - p * (p - 1) / 2) / (n * (n - 1) / 2);
 }
 
-std::string progress_line(const progress_snapshot& s) {
-  std::string line = "relcalc: ";
-  switch (s.phase) {
-    case run_phase::idle:
-      line.append("starting");
-      return line;
-    case run_phase::reading:
-      line.append("reading the input");
-      return line;
-    case run_phase::rules:
-      line.append("rule ").append(std::to_string(s.rule)).append(" of ");
-      line.append(std::to_string(s.rules)).append(", ");
-      line.append(std::to_string(s.rows_derived)).append(" rows derived");
-      return line;
-    case run_phase::ordering:
-      break;
+std::string progress_line(const progress_snapshot& s, std::size_t width) {
+  const std::string name = printable(s.table);
+  const std::vector<line_form> forms = line_forms(s);
+  if (width == 0) return forms.front().before + name + forms.front().after;
+  for (const line_form& form : forms) {
+    const std::size_t fixed = form.before.size() + form.after.size();
+    if (fixed > width) continue;
+    if (name.size() <= width - fixed) return form.before + name + form.after;
+    if (width - fixed >= kShortestName)
+      return form.before + shortened(name, width - fixed) + form.after;
   }
-  line.append("ordering ").append(s.table).append(", ");
-  line.append(std::to_string(s.table_rows)).append(" rows");
-  if (s.passes_done == 0) return line;
-  const auto percent = static_cast<unsigned>(ordering_share(s.passes_done, s.table_rows) * 100);
-  line.append(": pass ").append(std::to_string(s.passes_done)).append(" of ");
-  line.append(std::to_string(s.table_rows - 1)).append(", ");
-  line.append(std::to_string(percent)).append("%");
-  if (s.seconds_left >= 0)
-    line.append(", about ").append(duration_text(s.seconds_left)).append(" left");
-  return line;
+  const line_form& last = forms.back();
+  return (last.before + shortened(name, kShortestName) + last.after).substr(0, width);
 }
 
 progress_reporter::progress_reporter(run_progress& progress, mode when, int fd)
@@ -100,19 +154,30 @@ void progress_reporter::stop() {
   }
   wake_.notify_all();
   thread_.join();
-  if (drawn_) put_text(fd_, "\r\x1b[K");
+  if (drawn_) (void)write_all(fd_, "\r\x1b[K", 4);
   drawn_ = false;
+  set_signal_progress_line(-1);
 }
 
 void progress_reporter::report() {
+  // A standard error whose reader went away makes the writes fail with EPIPE
+  // here instead of ending the run.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   const clock::duration tick = redraw_ ? clock::duration(std::chrono::milliseconds(100))
                                        : clock::duration(std::chrono::seconds(1));
   std::unique_lock<std::mutex> lock(mutex_);
   auto stopping = [this] { return stopping_; };
   if (wake_.wait_until(lock, start_ + std::chrono::seconds(1), stopping)) return;
   for (;;) {
-    std::string line = progress_line(take_snapshot());
-    if (line != last_) show(line);
+    // On a terminal the line is fitted to its width, short of the last
+    // column, so that it never wraps.
+    const std::size_t width = redraw_ ? std::max<std::size_t>(terminal_width(fd_), 2) - 1 : 0;
+    std::string line = progress_line(take_snapshot(), width);
+    // A line that cannot be written is shown no more; the run goes on.
+    if (line != last_ && !show(line)) return;
     last_ = std::move(line);
     if (wake_.wait_for(lock, tick, stopping)) return;
   }
@@ -148,18 +213,15 @@ progress_snapshot progress_reporter::take_snapshot() {
   return s;
 }
 
-void progress_reporter::show(const std::string& line) {
-  std::string text;
-  if (!redraw_) {
-    text.append(line).append("\n");
-    put_text(fd_, text);
-    return;
-  }
-  // The line is cut to the terminal's width, so that it never wraps.
-  const std::size_t width = terminal_width(fd_);
-  text.append("\r").append(line, 0, width > 1 ? width - 1 : 0).append("\x1b[K");
-  put_text(fd_, text);
+bool progress_reporter::show(const std::string& line) {
+  if (!redraw_) return write_all(fd_, (line + "\n").data(), line.size() + 1) == 0;
+  const std::string text = "\r" + line + "\x1b[K";
   drawn_ = true;
+  set_signal_progress_line(fd_);
+  if (write_all(fd_, text.data(), text.size()) == 0) return true;
+  drawn_ = false;
+  set_signal_progress_line(-1);
+  return false;
 }
 
 }  // namespace relcalc

@@ -29,19 +29,23 @@ struct progress_snapshot {
 };
 
 // The text of the progress line for `s`, without a line end: for example
-// "relcalc: rule 2 of 3, 1200 rows derived".
-std::string progress_line(const progress_snapshot& s);
+// "relcalc: rule 2 of 3, 1200 rows derived". With a `width` other than 0 the
+// line holds at most that many bytes: a table's name is shortened, then less
+// needed parts are left out, so that the numbers stay from 40 columns on.
+std::string progress_line(const progress_snapshot& s, std::size_t width = 0);
 
 // The share of an exchange ordering's work done after `passes` of the passes
 // over `rows` rows: pass i scans rows - i - 1 positions. Between 0 and 1.
 double ordering_share(std::uint64_t passes, std::uint64_t rows);
 
-// Shows the progress line of a run on a file descriptor
-// while it lives, from a thread of its own, once the run has lasted a second:
-// on a terminal one line redrawn at most ten times a second, elsewhere (only
-// when asked to) one line per change at most once a second. Invariant: the
-// thread runs from construction until stop(); drawn_ is true while a line
-// stands on the terminal.
+// Shows the progress line of a run on a file descriptor while it lives, from
+// a thread of its own, once the run has lasted a second: on a terminal one
+// line fitted to its width and redrawn at most ten times a second, elsewhere
+// (only when asked to) one line per change at most once a second. A line
+// that cannot be written ends the showing, not the run; a signal that ends
+// the run erases the line first. Invariant: the thread runs from
+// construction until stop(), or until a line cannot be written; drawn_ is
+// true while a line stands on the terminal.
 class progress_reporter {
  public:
   // When to show the line: on a terminal only, always, or never.
@@ -63,7 +67,7 @@ class progress_reporter {
  private:
   void report();
   progress_snapshot take_snapshot();
-  void show(const std::string& line);
+  bool show(const std::string& line);
 
   run_progress& progress_;
   const int fd_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "ending_signals.h"
 #include "evaluation_checks.h"
 #include "explain.h"
 #include "files.h"
@@ -32,6 +33,12 @@
 namespace relcalc {
 
 namespace {
+
+// The input's name as findings begin with it, as compilers write it: "-"
+// as "standard input", any other name as it stands.
+std::string findings_name(const std::string& input) {
+  return input == "-" ? shown_input(input) : input;
+}
 
 // Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
 // message when it cannot be read, a closed standard input among them.
@@ -61,7 +68,7 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
-  found.write(input_name, stderr);
+  found.write(findings_name(cmd.input), stderr);
   return found.empty() ? 0 : 1;
 }
 
@@ -83,14 +90,15 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
       run_recorded(in, recorded);
     }
     if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
-    found = explain_rows(recorded, input_name, cmd.explain, cmd.threads, out, errors);
+    found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fwrite(errors.data(), 1, errors.size(), stderr);
   const int printed = messages.printed(closed);
-  return printed != 0 ? printed : found ? 0 : 1;
+  if (printed != 0 || !messages.all_written()) return 1;
+  return found ? 0 : 1;
 }
 
 // Writes `json` to the file `path` ("-" for standard output), replacing it
@@ -98,19 +106,21 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
 int write_stats_json(const std::string& path, const std::string& json,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
-  if (path == "-" && closed.output_closed) return messages.fail(name, std::strerror(EBADF));
+  const int stream = path == "-" ? STDOUT_FILENO : standard_stream_of(path);
+  if (stream >= 0 && closed.is_closed(stream)) return messages.fail(name, std::strerror(EBADF));
   output_file file;
-  if (!file.open(path)) return messages.fail(name, std::strerror(errno));
+  if (!file.open(path)) return file.fail(messages, name);
   if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
     return messages.fail(name, std::strerror(error));
-  if (!file.commit()) return messages.fail(name, std::strerror(errno));
+  if (file.commit() != output_file::outcome::replaced) return file.fail(messages, name);
   return 0;
 }
 
-// Prints, or writes, what the run of `cmd` cost, as it asks.
+// Prints, or writes, what the run of `cmd` cost, as it asks; exit status 1
+// when the JSON file cannot be written.
 int report_stats(const relcalc_command& cmd, const run_stats& stats,
                  const program_messages& messages, const standard_streams& closed) {
-  const std::string input_name = shown_input(cmd.input);
+  const std::string input_name = findings_name(cmd.input);
   const std::uint64_t peak = peak_memory_bytes();
   if (cmd.stats) std::fputs(stats_table(stats, input_name, peak).c_str(), stderr);
   if (cmd.stats_json.empty()) return 0;
@@ -119,27 +129,29 @@ int report_stats(const relcalc_command& cmd, const run_stats& stats,
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
 // output, ordering large tables on its threads and showing the progress line
-// as it says; with --warn, prints the findings about the input as well.
+// as it says; with --warn, prints the findings about the input as well,
+// before the output is replaced.
 int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
                    const standard_streams& closed) {
+  prepare_ending_signals();
   const std::string input_name = shown_input(cmd.input);
   const std::string output_name = shown_output(cmd.output);
   // A closed standard stream is on /dev/null now; reading or writing that
   // would pass for an empty input or a written output.
   if (cmd.input == "-" && closed.input_closed)
     return messages.fail(input_name, std::strerror(EBADF));
-  if (cmd.output == "-" && closed.output_closed)
+  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : standard_stream_of(cmd.output);
+  if (output_stream >= 0 && closed.is_closed(output_stream))
     return messages.fail(output_name, std::strerror(EBADF));
 
   int in_fd = open_input(cmd.input);
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
-  if (is_same_file(in_fd, cmd.output))
+  output_file output;
+  if (!output.open(cmd.output)) return output.fail(messages, output_name);
+  if (output.is_same_file(in_fd))
     return messages.fail(output_name, "is the same file as the input");
   if (!cmd.stats_json.empty() && is_same_file(in_fd, cmd.stats_json))
     return messages.fail(shown_output(cmd.stats_json), "is the same file as the input");
-
-  output_file output;
-  if (!output.open(cmd.output)) return messages.fail(output_name, std::strerror(errno));
 
   line_reader in(in_fd);
   output_buffer out(output.fd());
@@ -160,13 +172,6 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   }
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
-  if (!output.commit()) {
-    std::string reason = std::strerror(errno);
-    if (!output.kept_path().empty())
-      reason += "; " + output_name + " may be incomplete, the complete output is in " +
-                output.kept_path();
-    return messages.fail(output_name, reason);
-  }
   if (cmd.warn) {
     try {
       checker.finish();
@@ -174,9 +179,15 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
     } catch (const std::bad_alloc&) {
       return messages.fail(input_name, std::strerror(ENOMEM));
     }
-    found.write(input_name, stderr);
+    found.write(findings_name(cmd.input), stderr);
   }
-  return want_stats ? report_stats(cmd, stats, messages, closed) : 0;
+  if (want_stats && report_stats(cmd, stats, messages, closed) != 0) return 1;
+  // Everything printed must have reached standard error before the commit
+  // point: a run whose findings or costs were lost fails, leaving the old
+  // output.
+  if (!messages.all_written()) return 1;
+  if (output.commit() != output_file::outcome::replaced) return output.fail(messages, output_name);
+  return 0;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // they hold in that column, each group in ascending row order. The order
 // matters: the enumeration visits a group's rows in it, so a rule appends its
 // rows in the order a visit of every row would give, and the exchange
-// ordering of the derived rows depends on that order (ordering.cpp, 8).
+// ordering of the derived rows depends on that order (see exchange_order,
+// ordering.cpp).
 // This file's external interface is just column_index.
 #ifndef RELCALC_COLUMN_INDEX_H_
 #define RELCALC_COLUMN_INDEX_H_

@@ -110,7 +110,7 @@ bool apply_conditions(const rule_plan& plan, candidate& cand, empty_set_watch* w
 // a column index, a list of row numbers, or a range of rows. Ascending order
 // keeps the enumeration order, and with it the order of the appended rows, the
 // same as a visit of every row would give; the exchange ordering of the
-// derived rows depends on that order (ordering.cpp, 8).
+// derived rows depends on that order (see exchange_order, ordering.cpp).
 class row_cursor {
  public:
   static constexpr std::size_t kDone = column_index::kEnd;

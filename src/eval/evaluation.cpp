@@ -7,27 +7,14 @@
 #include <utility>
 
 #include "enumeration.h"
+#include "rule_head.h"
 #include "rule_plan.h"
 #include "rule_syntax.h"
 #include "run_progress.h"
-#include "table_text.h"
 
 namespace relcalc {
 
 namespace {
-
-// The head table's index: the table the name index holds for the head's name,
-// or a new derived table with the head's columns.
-std::size_t find_or_create_head(std::string_view head_text, table_store& store, name_index& index) {
-  table head = get_table_header(head_text);
-  auto found = index.find(head.name);
-  if (found != index.end()) return found->second;
-  head.is_base = false;
-  std::size_t at = store.size();
-  index[head.name] = at;
-  store.push_back(std::move(head));
-  return at;
-}
 
 // Fills `report` with what the rule whose body is `body` did: the rows it
 // appended and the conditions that set a head column an empty value left
@@ -54,7 +41,7 @@ bool evaluate_rule(std::string_view rule, table_store& store, name_index& index,
                    rule_stats* stats) {
   std::string_view head_text, body;
   if (!split_rule(rule, head_text, body)) return false;
-  std::size_t head = find_or_create_head(head_text, store, index);
+  std::size_t head = find_or_create_head(head_text, store, index).at;
   rule_plan plan = plan_rule(store, index, head, body);
   row_store produced;
   std::vector<std::size_t> empty_set;

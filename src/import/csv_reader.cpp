@@ -1,6 +1,6 @@
-// Reading CSV and TSV records, quoted fields and line ends included. This
-// file's external interface is csv_format, csv_record and csv_reader
-// (csv_reader.h).
+// Reading CSV and TSV records, quoted fields and line ends included, and
+// the digests of the input's chunks. This file's external interface is
+// csv_format, csv_record, input_chunk and csv_reader (csv_reader.h).
 #include "csv_reader.h"
 
 #include <unistd.h>
@@ -36,9 +36,11 @@ void csv_reader::fill() {
     return;
   }
   if (begin_ > 0) {
+    hash_handed_out();
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
+    hashed_ = 0;
   }
   if (end_ == buf_.size()) {
     buf_.resize(buf_.size() * 2);
@@ -64,15 +66,44 @@ void csv_reader::fail(const char* at, std::string reason) {
   malformed_reason_ = std::move(reason);
 }
 
+namespace {
+
+// The line breaks in the raw bytes [from, to) of a quoted field: a line feed,
+// a carriage return and line feed, or a carriage return alone each count once.
+// REQUIRES: `to` is readable, so that a carriage return at to[-1] can be told
+// from one before a line feed.
+std::uint64_t count_raw_breaks(const char* from, const char* to) {
+  auto n = static_cast<std::uint64_t>(std::count(from, to, '\n'));
+  for (const char* cr = from;
+       (cr = static_cast<const char*>(std::memchr(cr, '\r', to - cr))) != nullptr; ++cr)
+    if (cr[1] != '\n') ++n;
+  return n;
+}
+
+}  // namespace
+
+// The length of the line end at p: 2 for a carriage return and line feed, 1
+// for a line feed or a carriage return alone, 0 for any other byte or the end
+// of the input; -1 when p is a carriage return at the end of the bytes read
+// and more may follow, since only the next byte tells its length.
+int csv_reader::line_end_at(const char* p, const char* end) const {
+  if (p == end) return 0;
+  if (*p == '\n') return 1;
+  if (*p != '\r') return 0;
+  if (p + 1 == end) return eof_ ? 1 : -1;
+  return p[1] == '\n' ? 2 : 1;
+}
+
 // Parses the record at begin_, one field per turn of the loop:
 //  1. A quoted field (CSV only) runs to the next '"' that is not doubled. Its
 //     bytes stay where they are unless it holds a doubled quote; then they
 //     are copied, each '""' as one '"', to scratch_. After the closing quote
 //     comes a delimiter, a line end or the end of the input.
-//  2. Any other field runs to the next delimiter or line feed; a carriage
-//     return directly before the line feed is part of the line end.
-// When the record runs past the bytes read, and more may follow, it returns
-// `more` and nothing is kept: the caller reads on and parses again.
+//  2. Any other field runs to the next delimiter or line end.
+// A line end is a line feed, a carriage return and line feed, or a carriage
+// return alone, as files from old Macintosh programs end their lines. When the
+// record runs past the bytes read, and more may follow, it returns `more` and
+// nothing is kept: the caller reads on and parses again.
 csv_reader::parse_result csv_reader::parse(csv_record& record) {
   record.fields.clear();
   record.blank = false;
@@ -81,6 +112,7 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
   const char* const end = data_ + end_;
   char* copy = scratch_.get();
   std::uint64_t inner_breaks = 0;
+  int line_end = 0;
   for (;;) {
     if (format_.quoting && p < end && *p == '"') {
       const char* from = p + 1;
@@ -93,7 +125,7 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
           fail(p, "unclosed quote: the quoted field that begins here runs to the end of the input");
           return parse_result::malformed;
         }
-        inner_breaks += static_cast<std::uint64_t>(std::count(from, quote, '\n'));
+        inner_breaks += count_raw_breaks(from, quote);
         if (quote + 1 == end && !eof_) return parse_result::more;
         bool doubled = quote + 1 < end && quote[1] == '"';
         if (doubled || copy_start != nullptr) {
@@ -118,36 +150,49 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
         ++p;
         continue;
       }
-      if (*p == '\n') {
-        ++p;
-        break;
-      }
-      if (*p == '\r' && p + 1 == end && !eof_) return parse_result::more;
-      if (*p == '\r' && (p + 1 == end || p[1] == '\n')) {
-        p += p + 1 == end ? 1 : 2;
-        break;
-      }
+      line_end = line_end_at(p, end);
+      if (line_end < 0) return parse_result::more;
+      if (line_end > 0) break;
       fail(p,
            "text after a closing quote (a quote inside a quoted field is written as two "
            "quotes)");
       return parse_result::malformed;
     }
     const char* start = p;
-    while (p < end && *p != delimiter && *p != '\n') ++p;
+    while (p < end && *p != delimiter && *p != '\n' && *p != '\r') ++p;
     if (p == end && !eof_) return parse_result::more;
-    const char* stop = p;
-    if (p < end && *p == '\n' && stop > start && stop[-1] == '\r') --stop;
-    if (record.fields.empty() && stop == start && (p == end || *p == '\n')) record.blank = true;
-    record.fields.emplace_back(start, static_cast<std::size_t>(stop - start));
-    if (p == end) break;
-    if (*p++ == '\n') break;
+    line_end = p < end && *p == delimiter ? 0 : line_end_at(p, end);
+    if (line_end < 0) return parse_result::more;
+    if (record.fields.empty() && p == start && (p == end || line_end > 0)) record.blank = true;
+    record.fields.emplace_back(start, static_cast<std::size_t>(p - start));
+    if (p == end || line_end > 0) break;
+    ++p;
   }
   record.line = line_;
-  bool line_end = p > data_ + begin_ && p[-1] == '\n';
-  line_ += inner_breaks + (line_end ? 1 : 0);
+  p += line_end;
+  line_ += inner_breaks + (line_end > 0 ? 1 : 0);
   bytes_ += static_cast<std::uint64_t>(p - (data_ + begin_));
   begin_ = static_cast<std::size_t>(p - data_);
   return parse_result::record;
+}
+
+void csv_reader::set_chunk_size(std::uint64_t size) {
+  assert(size > 0 && bytes_ == 0);
+  chunk_size_ = size;
+}
+
+// Gives hash_ the bytes handed out since it was last given any, while they
+// are still in the buffer.
+void csv_reader::hash_handed_out() {
+  hash_.update(data_ + hashed_, begin_ - hashed_);
+  hashed_ = begin_;
+}
+
+void csv_reader::end_chunk() {
+  hash_handed_out();
+  chunks_.push_back({bytes_, hash_.value()});
+  hash_.reset();
+  chunk_start_ = bytes_;
 }
 
 bool csv_reader::next(csv_record& record) {
@@ -166,9 +211,13 @@ bool csv_reader::next(csv_record& record) {
         byte_order_mark_ = true;
       }
     }
-    if (begin_ == end_ && eof_) return false;
+    if (begin_ == end_ && eof_) {
+      if (bytes_ > chunk_start_) end_chunk();
+      return false;
+    }
     switch (parse(record)) {
       case parse_result::record:
+        if (bytes_ - chunk_start_ >= chunk_size_) end_chunk();
         return true;
       case parse_result::malformed:
         return false;

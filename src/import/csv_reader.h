@@ -1,6 +1,7 @@
 // The records of a CSV or TSV input, each with the line it begins on, read
-// from a file descriptor or from memory. This file's external interface is
-// csv_format, csv_record and csv_reader.
+// from a file descriptor or from memory, and a digest of the input chunk by
+// chunk. This file's external interface is csv_format, csv_record,
+// input_chunk and csv_reader.
 #ifndef RELCALC_CSV_READER_H_
 #define RELCALC_CSV_READER_H_
 
@@ -11,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "chunk_hash.h"
+
 namespace relcalc {
 
 // How fields are written. CSV: fields end at `delimiter`, and a field that
 // begins with '"' is quoted: it runs to the next lone '"', holds delimiters
 // and line breaks, and writes '"' as '""'. TSV: fields end at a tab and
-// quotes are ordinary bytes. Both end a record at a line feed, with a
-// carriage return directly before it.
+// quotes are ordinary bytes. Both end a record at a line end: a line feed, a
+// carriage return and line feed, or a carriage return alone.
 struct csv_format {
   char delimiter = ',';
   bool quoting = true;
@@ -31,15 +34,29 @@ struct csv_record {
   bool blank = false;      // the record is an empty line
 };
 
-// Splits an input into records. A read error or a malformed record ends the
-// input and is kept instead of thrown. Invariant: data_[begin_, end_) holds
-// the bytes read but not yet handed out as records; a record being parsed
-// always starts at begin_ and is parsed again from there when it needs more
-// bytes than have been read.
+// The digest of one chunk of an input: the records after the chunk before,
+// up to and including the first that brings the chunk to the reader's chunk
+// size, or up to the end of the input. Reading the same bytes again gives the
+// same chunks.
+struct input_chunk {
+  std::uint64_t end = 0;   // the offset after its last byte (a byte-order mark counted)
+  std::uint64_t hash = 0;  // the chunk_hash of its bytes
+  bool operator==(const input_chunk&) const = default;
+};
+
+// Splits an input into records, and cuts the records handed out into chunks
+// with a digest each. A read error or a malformed record ends the input and
+// is kept instead of thrown. Invariant: data_[begin_, end_) holds the bytes
+// read but not yet handed out as records; a record being parsed always
+// starts at begin_ and is parsed again from there when it needs more bytes
+// than have been read; hash_ has been given the bytes of the current chunk
+// before data_ + hashed_, and hashed_ <= begin_.
 class csv_reader {
  public:
   // The reading block and the first buffer size for a file descriptor.
   static constexpr std::size_t kBlock = 1 << 20;
+  // The size of a chunk, unless set_chunk_size() says otherwise.
+  static constexpr std::uint64_t kChunk = 1 << 20;
 
   // Reads from the open file descriptor `fd`, which the caller owns, with a
   // first buffer of `block` bytes (tests use tiny ones). REQUIRES: block > 0.
@@ -50,6 +67,14 @@ class csv_reader {
   // Sets `record` to the next record and returns true, or returns false at
   // the end of the input, after a read error or at a malformed record.
   bool next(csv_record& record);
+
+  // Cuts chunks of `size` bytes from now on (tests use tiny ones).
+  // REQUIRES: size > 0 and no record has been handed out.
+  void set_chunk_size(std::uint64_t size);
+  // The chunks completed so far: one more after each call of next() that
+  // handed out a chunk's last record, and the last one when next() has
+  // returned false at the end of the input.
+  const std::vector<input_chunk>& chunks() const { return chunks_; }
 
   // The errno of the first failed read, or 0.
   int read_error() const { return read_error_; }
@@ -68,8 +93,11 @@ class csv_reader {
   enum class parse_result { record, more, malformed };
 
   parse_result parse(csv_record& record);
+  int line_end_at(const char* p, const char* end) const;
   void fill();
   void fail(const char* at, std::string reason);
+  void hash_handed_out();
+  void end_chunk();
 
   int fd_;
   csv_format format_;
@@ -88,6 +116,11 @@ class csv_reader {
   int read_error_ = 0;
   std::uint64_t malformed_line_ = 0;
   std::string malformed_reason_;
+  std::uint64_t chunk_size_ = kChunk;
+  std::uint64_t chunk_start_ = 0;  // the offset where the current chunk begins
+  std::size_t hashed_ = 0;
+  chunk_hash hash_;
+  std::vector<input_chunk> chunks_;
 };
 
 }  // namespace relcalc

@@ -45,19 +45,60 @@ std::string not_a_number_reason(std::string_view field) {
   return "'" + shown + "' is not a decimal integer (digits with an optional '-', no leading zero)";
 }
 
-// The number of line breaks in `s`, a carriage return and line feed counting
-// as one.
-std::uint64_t count_line_breaks(std::string_view s) {
-  if (s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos) return 0;
-  std::uint64_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
+// What one text value holds that the table text form changes or that is
+// reported as it stands.
+struct field_survey {
+  std::uint64_t apostrophes = 0;
+  std::uint64_t line_breaks = 0;  // a carriage return and line feed counting as one
+  std::uint64_t not_utf8 = 0;     // bytes that are no part of a well-formed UTF-8 sequence
+  std::uint64_t nul_bytes = 0;
+};
+
+// The length of the well-formed UTF-8 sequence that begins with the lead byte
+// s[0] (at least 0x80), or 0 when there is none: the second byte's range
+// depends on the lead byte, so that overlong forms, surrogates and code
+// points above U+10FFFF are refused, and every later byte is 0x80 to 0xBF.
+std::size_t utf8_sequence_length(std::string_view s) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   }
-  return n;
+  if (length == 0 || s.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
 }
 
-std::uint64_t count_apostrophes(std::string_view s) {
-  return static_cast<std::uint64_t>(std::count(s.begin(), s.end(), '\''));
+// Surveys a text value byte by byte; most values hold none of the bytes
+// looked for, so the loop does little more than compare.
+field_survey survey_field(std::string_view s) {
+  field_survey f;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::size_t n = utf8_sequence_length(s.substr(i));
+      if (n == 0) ++f.not_utf8;
+      if (n > 1) i += n - 1;
+    } else if (c == '\'') {
+      ++f.apostrophes;
+    } else if (c == '\r' || (c == '\n' && (i == 0 || s[i - 1] != '\r'))) {
+      ++f.line_breaks;
+    } else if (c == '\0') {
+      ++f.nul_bytes;
+    }
+  }
+  return f;
 }
 
 void tally(change_tally& t, std::uint64_t count, std::uint64_t line) {
@@ -94,17 +135,17 @@ bool start_plan(const csv_record& first, const import_request& request, table_pl
 }
 
 // Surveys one data record; false with `error` set at a value that a --number
-// column cannot hold.
+// column cannot hold. An empty value in a one-column table goes to
+// `lone_empty`, which counts as a change only if the column is numbers.
 bool survey_record(const csv_record& record, std::vector<column_survey>& columns,
-                   const table& header, table_plan& plan, change_tally& last_empty,
+                   const table& header, table_plan& plan, change_tally& lone_empty,
                    import_error& error) {
-  std::uint64_t apostrophes = 0, breaks = 0;
-  const std::size_t last = columns.size() - 1;
+  field_survey found;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     std::string_view field = record.fields[c];
     column_survey& column = columns[c];
     if (field.empty()) {
-      if (c == last) tally(last_empty, 1, record.line);
+      if (columns.size() == 1) tally(lone_empty, 1, record.line);
       continue;
     }
     column.any_value = true;
@@ -119,11 +160,19 @@ bool survey_record(const csv_record& record, std::vector<column_survey>& columns
       }
       column.all_integers = false;
     }
-    apostrophes += count_apostrophes(field);
-    breaks += count_line_breaks(field);
+    field_survey f = survey_field(field);
+    found.apostrophes += f.apostrophes;
+    found.line_breaks += f.line_breaks;
+    found.not_utf8 += f.not_utf8;
+    found.nul_bytes += f.nul_bytes;
   }
-  tally(plan.changes[static_cast<std::size_t>(change_kind::apostrophe)], apostrophes, record.line);
-  tally(plan.changes[static_cast<std::size_t>(change_kind::line_break)], breaks, record.line);
+  auto count = [&](change_kind kind, std::uint64_t n) {
+    tally(plan.changes[static_cast<std::size_t>(kind)], n, record.line);
+  };
+  count(change_kind::apostrophe, found.apostrophes);
+  count(change_kind::line_break, found.line_breaks);
+  count(change_kind::not_utf8, found.not_utf8);
+  count(change_kind::nul_byte, found.nul_bytes);
   return true;
 }
 
@@ -165,6 +214,23 @@ void write_text(std::string_view field, bool as_is, output_buffer& out) {
   out.put('\'');
 }
 
+// Writes the row line of `record`, its fields written as `kinds` says.
+void write_row(const csv_record& record, const std::vector<column_kind>& kinds, bool as_is,
+               output_buffer& out) {
+  const std::size_t width = kinds.size();
+  for (std::size_t c = 0; c < width; ++c) {
+    std::string_view field = record.fields[c];
+    if (c > 0) out.put(',');
+    if (kinds[c] == column_kind::text)
+      write_text(field, as_is, out);
+    else if (field.empty() && width == 1)
+      out.write("''");
+    else
+      out.write(field);
+  }
+  out.put('\n');
+}
+
 }  // namespace
 
 bool is_plain_int32(std::string_view field) {
@@ -180,7 +246,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                 import_error& error) {
   plan = table_plan{};
   std::vector<column_survey> columns;
-  change_tally last_empty;
+  change_tally lone_empty;
   csv_record record;
   if (!in.next(record)) {
     if (!read_failed(in, error)) error.message = "empty input: no record, so no columns";
@@ -205,7 +271,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                         std::to_string(first_line) + ") has " + std::to_string(columns.size());
         return false;
       }
-      if (!survey_record(record, columns, plan.header, plan, last_empty, error)) return false;
+      if (!survey_record(record, columns, plan.header, plan, lone_empty, error)) return false;
       ++plan.rows;
     }
     data = true;
@@ -217,40 +283,55 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
     plan.kinds.push_back(number ? column_kind::number : column_kind::text);
   }
   if (plan.kinds.back() == column_kind::number)
-    plan.changes[static_cast<std::size_t>(change_kind::empty_last_number)] = last_empty;
-  plan.bytes = in.bytes();
+    plan.changes[static_cast<std::size_t>(change_kind::lone_empty_number)] = lone_empty;
+  plan.chunks = in.chunks();
   return true;
 }
 
-bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out) {
+// Row lines go first to `staged`, through `chunk_out`; when the reader ends
+// a chunk, its digest is compared with the first pass's, and only if they
+// agree do the chunk's lines go on to `out`. A record of another width, or
+// more chunks than the plan has, means the input changed as well; the lines
+// staged then are dropped.
+bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out,
+                       block_written& written) {
   assert(plan.kinds.size() == plan.header.columns.size());
-  write_table(plan.header, {}, out);
+  written = block_written{};
+  std::string staged;
+  output_buffer chunk_out(&staged);
+  std::uint64_t staged_rows = 0;
+  std::size_t chunks_written = 0;
+  auto write_chunk = [&] {
+    const std::size_t k = chunks_written;
+    if (k >= plan.chunks.size() || in.chunks()[k] != plan.chunks[k]) return false;
+    chunk_out.flush();
+    out.write(staged);
+    staged.clear();
+    written.header = true;
+    written.rows += staged_rows;
+    staged_rows = 0;
+    ++chunks_written;
+    return true;
+  };
+  write_table(plan.header, {}, chunk_out);
   const std::size_t width = plan.kinds.size();
   const bool as_is = plan.changes[static_cast<std::size_t>(change_kind::apostrophe)].total == 0 &&
                      plan.changes[static_cast<std::size_t>(change_kind::line_break)].total == 0;
   csv_record record;
-  std::uint64_t rows = 0;
   bool first = true;
   while (in.next(record)) {
     bool header_line = first && plan.header_record;
     first = false;
-    if (header_line || (record.blank && width > 1)) continue;
-    if (record.fields.size() != width) return false;
-    for (std::size_t c = 0; c < width; ++c) {
-      std::string_view field = record.fields[c];
-      if (c > 0) out.put(',');
-      if (plan.kinds[c] == column_kind::text)
-        write_text(field, as_is, out);
-      else if (field.empty() && c + 1 == width)
-        out.write("''");
-      else
-        out.write(field);
+    if (!header_line && !(record.blank && width > 1)) {
+      if (record.fields.size() != width) return false;
+      write_row(record, plan.kinds, as_is, chunk_out);
+      ++staged_rows;
     }
-    out.put('\n');
-    ++rows;
+    if (in.chunks().size() > chunks_written && !write_chunk()) return false;
   }
-  return in.read_error() == 0 && in.malformed_line() == 0 && rows == plan.rows &&
-         in.bytes() == plan.bytes;
+  if (in.read_error() != 0 || in.malformed_line() != 0) return false;
+  if (in.chunks().size() > chunks_written && !write_chunk()) return false;
+  return chunks_written == plan.chunks.size() && written.rows == plan.rows;
 }
 
 std::string describe_change(change_kind kind, const change_tally& tally) {
@@ -271,9 +352,16 @@ std::string describe_change(change_kind kind, const change_tally& tally) {
     case change_kind::empty_line:
       what = one ? " empty line skipped" : " empty lines skipped";
       break;
-    case change_kind::empty_last_number:
-      what = one ? " empty number in the last column written as ''"
-                 : " empty numbers in the last column written as ''";
+    case change_kind::lone_empty_number:
+      what = one ? " empty number in a one-column table written as ''"
+                 : " empty numbers in a one-column table written as ''";
+      break;
+    case change_kind::not_utf8:
+      what = one ? " byte that is not UTF-8 written as it stands"
+                 : " bytes that are not UTF-8 written as they stand";
+      break;
+    case change_kind::nul_byte:
+      what = one ? " NUL byte written as it stands" : " NUL bytes written as they stand";
       break;
   }
   return std::to_string(tally.first_count) + what + " (" + std::to_string(tally.total) + " in all)";

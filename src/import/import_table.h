@@ -48,9 +48,11 @@ enum class change_kind {
   apostrophe,         // a "'" inside text, which would end the quoted value
   line_break,         // a line break inside a field, which would end the row
   empty_line,         // an empty line among records of several fields
-  empty_last_number,  // an empty number as a row's last value, which the row would lose
+  lone_empty_number,  // an empty number in a one-column table, where an empty row would end it
+  not_utf8,           // a byte that is no part of UTF-8 text, written as it stands
+  nul_byte,           // a NUL byte, written as it stands
 };
-inline constexpr std::size_t kChangeKinds = 5;
+inline constexpr std::size_t kChangeKinds = 7;
 
 // How often one change happened. Invariant: first_line is 0 exactly when
 // total is 0.
@@ -66,9 +68,15 @@ struct table_plan {
   table header;  // the table's name and columns, without rows
   std::vector<column_kind> kinds;
   std::array<change_tally, kChangeKinds> changes;
-  bool header_record = false;  // the first record names the columns and is no row
-  std::uint64_t rows = 0;      // the rows the block will hold
-  std::uint64_t bytes = 0;     // the bytes of the input
+  bool header_record = false;       // the first record names the columns and is no row
+  std::uint64_t rows = 0;           // the rows the block will hold
+  std::vector<input_chunk> chunks;  // the input's chunks, the last ending at its end
+};
+
+// How much of the block the second pass wrote.
+struct block_written {
+  bool header = false;     // the empty line and the header line
+  std::uint64_t rows = 0;  // the row lines after them
 };
 
 // Why the input cannot be converted.
@@ -88,9 +96,13 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
 
 // The second pass: reads the same input again from its start and writes the
 // table block as `plan` says: an empty line, the header line and one row line
-// per record. Returns false if the input no longer gives the records that
-// `plan` was made from.
-bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out);
+// per record. The lines of each chunk of the input are held back until the
+// chunk has proved the same as in the first pass, so that every line written
+// comes from the bytes that `plan` was made from. Returns false if the input
+// no longer gives them, or cannot be read; `written` says how much of the
+// block was written all the same.
+bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out,
+                       block_written& written);
 
 // The report of one change, such as "1 apostrophe replaced by ’ (13 in all)".
 // REQUIRES: tally.total > 0.

@@ -1,122 +1,24 @@
 // The exchange ordering simulated exactly on integer keys. This file's
-// external interface is just simulate_exchanges; ordering.cpp builds the keys
-// and explains the ordering (its points 1 to 4 are assumed here).
+// external interface is just simulate_exchanges; ordering.cpp builds the keys.
 //
-// 1. What is simulated. Row a is less-or-equal to row b exactly when
-//    value(a, k) <= bound(b, k) in every dimension k (ordering.cpp, 4). Each
-//    pass i carries its champion forward (ordering.cpp, 2): find(j + 1,
-//    champion) gives the next position whose row is less-or-equal to the
-//    champion, the champion is placed there and the row found becomes the
-//    champion. Everything below makes find cheap without changing its
-//    answer. Pinned by SimulateExchanges.FollowsTheExchangesOnHandMadeKeys
-//    and PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+// reccmp(a, b) holds when row a is less than or equal to row b in every
+// column (quoted values compare as bytes, others as numbers), and the
+// exchange ordering exchanges, for i from the first position to the last and
+// every j after i, the rows at i and j when reccmp(row at j, row at i). On
+// the keys that exchange_keys_of (ordering.cpp) builds, reccmp(a, b) is
+// value(a, k) <= bound(b, k) in every dimension k, so the exchanges are
+// simulated on those keys alone, with the same answers.
 //
-// 2. Keys held by position. The rows' keys are copied into arrays indexed by
-//    position (at_value_, at_coarse_, at_identity_), so that a search reads
-//    memory in order. Cost: an exchange rewrites one position's keys
-//    (place), d + 2 words and d bytes.
-//
-// 3. Coarse keys. Per dimension, every value and bound is replaced by its
-//    rank among all the dimension's distinct values and bounds, scaled down
-//    to 256 levels (coarse_keys). The map never reverses two keys: x <= y
-//    gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
-//    champion's coarse bound in some dimension exceeds it on the real keys
-//    too, and skipping it is safe; a row that passes on coarse keys is
-//    tested again on the real ones (passes), so a position is found exactly
-//    when the real keys say so. With up to 256 distinct keys per dimension
-//    the coarse test is exact; beyond, rows of one level pass it and fail
-//    the real test. Cost: a sort per dimension at the start and one byte per
-//    position and dimension. Pinned by
-//    SimulateExchanges.MatchesTheExchangesOnRandomKeys (key ranges within and
-//    far beyond 256 levels) and the wide-ranging shape of
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
-//
-// 4. Identical rows. Every row is less-or-equal to itself, so identical rows
-//    (same bytes, same identity) pass each other and the literal ordering
-//    exchanges them. Such an exchange changes no byte at either position,
-//    and the champion it would bring has the same keys as the one held, so
-//    every later test of the pass gives the same answer: the output bytes
-//    are the same with the exchange skipped, and find skips it (passes
-//    refuses a row of the champion's identity). Identities are equal exactly
-//    for equal bytes: ordering.cpp groups rows by a hash and tells rows of
-//    one hash apart by their bytes, so a collision costs time, never a
-//    wrong answer. For a champion whose identity several rows share
-//    (shared_), the chunk test masks those rows out already, so long runs of
-//    copies cost no real-key tests; other champions skip the mask, as no
-//    other position can hold their identity. Pinned by "copies are not
-//    exchanged with each other" in
-//    SimulateExchanges.FollowsTheExchangesOnHandMadeKeys, and by the copies in
-//    ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
-//
-// 5. Chunks. The search itself is a search kernel's (search_kernel.cpp): it
-//    tests a chunk of positions at once on the coarse keys and the positions
-//    left standing one by one on the real keys. The arrays by position are
-//    padded by kSearchPadding entries, so the last chunk of a pass reads no
-//    further than the padding; padding positions may pass the coarse test and
-//    are dropped by their position. Every kernel gives the same answers, so
-//    which one runs changes no byte. Pinned by
-//    SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
-//    kernel.
-//
-// 6. A wavefront of passes. Pass i reads and writes only positions after i
-//    (its own result goes to order_[i]), and reaches position j only after
-//    it has carried its champion over every position before j; pass i + 1
-//    starts from what pass i left at i + 1 and needs position j only once
-//    pass i is done with it. So pass i + 1 may run at the same time as pass
-//    i, behind it. The positions are cut into blocks of whole chunks, the
-//    passes into groups of consecutive ones; within a group the passes take
-//    each block in turn, in pass order, and each pass's champion is carried
-//    from one block to the next. Group g takes block b only once group g - 1
-//    is done with blocks b and b + 1: with b, as the order of the passes
-//    demands; with b + 1, because a search reads whole chunks and so up to a
-//    chunk past its block's end, which must not be written meanwhile. Group
-//    g - 1 waited in the same way for g - 2, so every earlier group is done
-//    with both blocks, and no later group has reached them. Groups are dealt
-//    round-robin to the threads; each thread publishes in one word the group
-//    it runs and the blocks that group is done with (release), and a waiting
-//    group reads the word of the thread before it (acquire), which makes
-//    every write of the earlier groups to those blocks visible. Every pass
-//    thus sees exactly the positions that the passes one after another would
-//    show it, and every thread count gives the same order.
-//    Cost and limit: one atomic store per group and block, and a wait, first
-//    spinning, while the group ahead is less than two blocks on. A pass does
-//    most of its exchanges just after its start, where the champion is still
-//    large, and that part of each pass waits for the pass before: blocks are
-//    kept small (128 positions) so that this window stays short. Waiting for
-//    one block instead (with a search that reads only its own block's
-//    chunks) measured slower (bench/README.md). Pinned by
-//    PropertyTest.ParallelExchangesMatchLiteralExchanges and its
-//    ThreadSanitizer run.
-//
-// 7. A chain after the first passes. Passes i and later read and write only
-//    positions from i on, so they are the exchange ordering of the rows that
-//    stand there. When those rows form a chain (every two comparable: keys
-//    that never decrease once sorted, in every dimension where they hold
-//    their bounds; a dimension where all of them hold the least key, as a
-//    column's texts do in its numbers' dimension, decides nothing), that
-//    ordering is known without its exchanges: a sort by the keys, rows of
-//    equal keys in the reverse of their order (ordering.cpp explains why).
-//    The same holds with a few odd rows before the chain, provided every
-//    chain row is less-or-equal to every odd row: then each of the passes
-//    that start among them runs over the odd rows as the exchanges would,
-//    and the champion it holds there is exchanged with the chain's first
-//    row, which is less-or-equal to it; from there on the pass is the
-//    chain's own pass. So the chain's rows come out as their sort, one per
-//    pass, while the odd rows move up by one position a pass, the champion
-//    among them to their end (at most 16 odd rows, followed for the chain's
-//    length); once the chain is out, their own passes remain.
-//    A table that is a chain but for a few rows (a first pair that is not
-//    comparable, rows above every other one, one text among numbers) often
-//    leaves such rows after a few passes, which take the small odd rows out
-//    to the front. So the first passes run one by one, and after passes 1,
-//    2, 4, ... 64 the rows left are tested: from the end, the longest run of
-//    neighbours that compare (which is short on most tables: the test then
-//    stops), then the odd rows' bounds, then the sort. Identical rows may
-//    end in another order among themselves than the exchanges would leave
-//    them, which changes no byte. Cost: up to 64 passes on one thread and 7
-//    linear tests; a sort only where the tests pass. Pinned by the spoilt
-//    chains of PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+// The argument, each point above the code it justifies:
+// - simulation::carry: the champion, and why its pass is the literal one;
+// - simulation (the class): the keys held by position;
+// - coarse_keys: one-byte keys that never reverse two real ones;
+// - simulation::find: identical rows, skipped; the chunks of the search,
+//   whose kernel (search_kernel.cpp) every thread count shares;
+// - simulation::run_group: the wavefront of passes on several threads, and
+//   simulation::wait_for: what a wait costs;
+// - simulation::sort_chain_from: a chain after the first passes, finished as
+//   a sort.
 #include "exchange_simulation.h"
 
 #include <algorithm>
@@ -127,6 +29,7 @@
 #include <thread>
 #include <utility>
 
+#include "chain_sort.h"
 #include "run_progress.h"
 
 namespace relcalc {
@@ -164,10 +67,20 @@ struct alignas(64) published_slot {
 };
 
 // Coarse keys: per dimension, each key and bound replaced by its rank among
-// all keys and bounds of that dimension, scaled down to one byte. The scaling
-// keeps order (a key at most a bound stays at most it), so a row that fails
-// on coarse keys fails on the real ones; a row that passes is then checked
-// on the real keys.
+// all keys and bounds of that dimension, scaled down to one byte.
+//
+// Why the search may skip on them. The map never reverses two keys: x <= y
+// gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
+// champion's coarse bound in some dimension exceeds it on the real keys too,
+// and skipping it is safe; a row that passes on coarse keys is tested again
+// on the real ones (displaces, in every kernel), so a position is found
+// exactly when the real keys say so. With up to 256 distinct keys per
+// dimension the coarse test is exact; beyond, rows of one level pass it and
+// fail the real test. Cost: a sort per dimension at the start and one byte
+// per position and dimension. Pinned by
+// SimulateExchanges.MatchesTheExchangesOnRandomKeys (key ranges within and
+// far beyond 256 levels) and the wide-ranging shape of
+// PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
                  std::vector<std::uint8_t>& bound) {
   const std::size_t d = keys.dims, n = keys.rows();
@@ -200,7 +113,12 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
 // positions at once on one-byte keys. Invariant: row_at_[p] is the row at
 // position p, at_identity_[p] its identity, at_value_[p * d + k] its key and
 // at_coarse_[k * stride_ + p] its coarse key in dimension k; the entries past
-// the last row are padding.
+// the last row are padding, kSearchPadding of them, so that the last chunk
+// of a pass reads no further than the padding.
+//
+// Keys held by position. The rows' keys are copied into arrays indexed by
+// position, so that a search reads memory in order. Cost: an exchange
+// rewrites one position's keys (place), d + 2 words and d bytes.
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
@@ -221,7 +139,8 @@ class simulation {
   }
 
   // Runs every pass, each search through `kernel`, on `threads` threads
-  // (the calling one among them); see 6 above.
+  // (the calling one among them), as run_group explains; `stats`, when
+  // given, receives how the order was found.
   std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads,
                                ordering_stats* stats) {
     if (stats != nullptr) *stats = ordering_stats();
@@ -280,79 +199,111 @@ class simulation {
  private:
   // The first passes one by one, checking after passes 1, 2, 4, ... 64
   // whether the rows from the next position on form a chain; if they do,
-  // finishes the order as a sort of them and returns true. See 7 above.
+  // finishes the order as a sort of them and returns true. sort_chain_from
+  // explains why.
   bool ends_in_a_chain() {
-    for (std::size_t k = 1; k <= kChainChecks && k + 1 < n_; k *= 2) {
-      for (; first_pass_ < k; ++first_pass_) run_pass(first_pass_);
-      if (sort_chain_from(k)) return true;
-    }
-    return false;
-  }
-
-  // Runs pass i alone, on the calling thread.
-  void run_pass(std::size_t i) {
-    std::uint32_t c = row_at_[i];
     std::uint64_t exchanges = 0;
-    for (std::size_t j = find(i + 1, n_, c); j < n_; ++exchanges) {
-      const std::uint32_t displaced = row_at_[j];
-      place(j, c);
-      c = displaced;
-      j = j + 1 < n_ && passes(j + 1, c) ? j + 1 : find(j + 1, n_, c);
+    bool found = false;
+    for (std::size_t k = 1; !found && k <= kChainChecks && k + 1 < n_; k *= 2) {
+      for (; first_pass_ < k; ++first_pass_)
+        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_, exchanges);
+      found = sort_chain_from(k);
     }
-    order_[i] = c;
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
+    return found;
   }
 
-  // True when row a is less-or-equal to row b and not identical to it: the
-  // exchange's test.
+  // Carries `champion` over positions [from, to) of its pass and returns the
+  // champion it holds at `to`: each row found less-or-equal to the champion
+  // and not identical to it takes the champion's place, and becomes the
+  // champion. Adds the exchanges it makes to `exchanges`.
+  //
+  // The champion. Every test of pass i compares a row with the row standing
+  // at i, and an exchange touches only positions i and j. So that row, the
+  // champion, can be held aside: when the row at j is less-or-equal to it,
+  // the champion is written to j and the row from j becomes the champion; at
+  // the end of the pass the champion is written to i. When position j is
+  // tested, positions after j have not been touched in this pass and
+  // positions before it are not read again in it, so every test sees the
+  // rows the literal exchanges would show it, and the exchanges are the
+  // literal ones. The pass is then a rotation along the chain of exchange
+  // positions i = p0 < p1 < ... < pm: the row from p(k) goes to p(k+1), the
+  // row from pm to i, and the champions c0, c1, ..., cm (the rows that stood
+  // at p0 ... pm) descend: each is less-or-equal to the one before. It costs
+  // one write per exchange and a search (find) for the next position whose
+  // row is less-or-equal to the champion; find makes that cheap without
+  // changing its answer. The position after an exchange is tested on its own
+  // first: runs of positions that each pass (rows that descend, or tie) are
+  // common, and one test is cheaper than a search. Pinned by
+  // SimulateExchanges.FollowsTheExchangesOnHandMadeKeys and
+  // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to,
+                      std::uint64_t& exchanges) {
+    for (std::size_t j = find(from, to, champion); j < to; ++exchanges) {
+      const std::uint32_t displaced = row_at_[j];
+      place(j, champion);
+      champion = displaced;
+      j = j + 1 < to && passes(j + 1, champion) ? j + 1 : find(j + 1, to, champion);
+    }
+    return champion;
+  }
+
+  // True when row a is less-or-equal to row b and not identical to it.
   bool row_le(std::uint32_t a, std::uint32_t b) const {
-    if (keys_.identity[a] == keys_.identity[b]) return false;
-    for (std::size_t q = 0; q < d_; ++q)
-      if (keys_.value[std::size_t{a} * d_ + q] > keys_.bound[std::size_t{b} * d_ + q]) return false;
-    return true;
+    return displaces(&keys_.value[std::size_t{a} * d_], keys_.identity[a],
+                     &keys_.bound[std::size_t{b} * d_], keys_.identity[b], d_);
   }
 
-  // When the rows at positions k on are a few odd rows followed by a chain
-  // whose every row is less-or-equal to every odd row, sets order_ from k on
-  // as the remaining passes leave it (see 7 above) and returns true.
-  bool sort_chain_from(std::size_t k) {
-    // The chain starts no earlier than the longest run of rows at the end
-    // whose neighbours compare, and where every row after it is
-    // less-or-equal to every row before it: the greatest key after it
-    // within the least bound before it, in every dimension.
+  // True when rows a and b are less-or-equal one way or the other.
+  bool comparable(std::uint32_t a, std::uint32_t b) const {
+    return row_le(a, b) || row_le(b, a) || keys_.identity[a] == keys_.identity[b];
+  }
+
+  // The row at position p's key in dimension q.
+  std::int32_t key_at(std::size_t p, std::size_t q) const {
+    return keys_.value[std::size_t{row_at_[p]} * d_ + q];
+  }
+
+  // Where a chain that sort_chain_from can finish may start among the rows at
+  // positions k on: the first position c, at most kOddRows after k, from
+  // which the neighbours compare and every row is less-or-equal to every row
+  // before it (from k): the greatest key from c on within the least bound
+  // before c, in every dimension. n_ where there is none.
+  std::size_t chain_start(std::size_t k) const {
     std::size_t c = n_ - 1;
-    while (c > k && (row_le(row_at_[c - 1], row_at_[c]) || row_le(row_at_[c], row_at_[c - 1]) ||
-                     keys_.identity[row_at_[c - 1]] == keys_.identity[row_at_[c]]))
-      --c;
+    while (c > k && comparable(row_at_[c - 1], row_at_[c])) --c;
     const std::size_t last = std::min(k + kOddRows, n_ - 1);
-    if (c > last) return false;
-    auto key = [&](std::size_t p, std::size_t q) {
-      return keys_.value[std::size_t{row_at_[p]} * d_ + q];
-    };
+    if (c > last) return n_;
     // greatest[(at - k) * d_ + q]: the greatest key in dimension q from
     // position at on, for the starts the chain may have.
     std::vector<std::int32_t> greatest(d_ * (last - k + 1),
                                        std::numeric_limits<std::int32_t>::min());
     for (std::size_t p = last; p < n_; ++p)
       for (std::size_t q = 0; q < d_; ++q)
-        greatest[(last - k) * d_ + q] = std::max(greatest[(last - k) * d_ + q], key(p, q));
+        greatest[(last - k) * d_ + q] = std::max(greatest[(last - k) * d_ + q], key_at(p, q));
     for (std::size_t at = last; at-- > k;)
       for (std::size_t q = 0; q < d_; ++q)
-        greatest[(at - k) * d_ + q] = std::max(greatest[(at + 1 - k) * d_ + q], key(at, q));
+        greatest[(at - k) * d_ + q] = std::max(greatest[(at + 1 - k) * d_ + q], key_at(at, q));
     std::vector<std::int32_t> least(d_, std::numeric_limits<std::int32_t>::max());
-    for (std::size_t p = k; p < c; ++p)
+    auto lower_least = [&](std::size_t p) {
       for (std::size_t q = 0; q < d_; ++q)
         least[q] = std::min(least[q], keys_.bound[std::size_t{row_at_[p]} * d_ + q]);
+    };
+    for (std::size_t p = k; p < c; ++p) lower_least(p);
     auto all_below = [&](std::size_t at) {
       for (std::size_t q = 0; q < d_; ++q)
         if (greatest[(at - k) * d_ + q] > least[q]) return false;
       return true;
     };
-    for (; c <= last && !all_below(c); ++c)
-      for (std::size_t q = 0; q < d_; ++q)
-        least[q] = std::min(least[q], keys_.bound[std::size_t{row_at_[c]} * d_ + q]);
-    if (c > last) return false;
-    std::vector<std::size_t> deciding;
+    for (; c <= last && !all_below(c); ++c) lower_least(c);
+    return c <= last ? c : n_;
+  }
+
+  // The dimensions that decide the order of the rows from position c on:
+  // those where not all of them hold the least key. False where a deciding
+  // dimension has a row whose key is not its bound, as then the rows are no
+  // chain that a sort by the keys can tell.
+  bool deciding_dimensions(std::size_t c, std::vector<std::size_t>& deciding) const {
     for (std::size_t q = 0; q < d_; ++q) {
       bool all_least = true, keys_are_bounds = true;
       for (std::size_t p = c; p < n_; ++p) {
@@ -363,16 +314,50 @@ class simulation {
       if (!all_least && !keys_are_bounds) return false;
       if (!all_least) deciding.push_back(q);
     }
+    return true;
+  }
+
+  // When the rows at positions k on are a few odd rows followed by a chain
+  // whose every row is less-or-equal to every odd row, sets order_ from k on
+  // as the remaining passes leave it and returns true.
+  //
+  // A chain after the first passes. Passes i and later read and write only
+  // positions from i on, so they are the exchange ordering of the rows that
+  // stand there. When those rows form a chain (every two comparable: keys
+  // that never decrease once sorted, in every dimension where they hold
+  // their bounds; a dimension where all of them hold the least key, as a
+  // column's texts do in its numbers' dimension, decides nothing), that
+  // ordering is known without its exchanges: a sort by the keys, rows of
+  // equal keys in the reverse of their order (sort_chain in ordering.cpp
+  // proves it). The same holds with a few odd rows before the chain,
+  // provided every chain row is less-or-equal to every odd row: then each of
+  // the passes that start among them runs over the odd rows as the exchanges
+  // would, and the champion it holds there is exchanged with the chain's
+  // first row, which is less-or-equal to it; from there on the pass is the
+  // chain's own pass. So the chain's rows come out as their sort, one per
+  // pass, while the odd rows move up by one position a pass, the champion
+  // among them to their end (at most kOddRows odd rows, followed for the
+  // chain's length); once the chain is out, their own passes remain.
+  // A table that is a chain but for a few rows (a first pair that is not
+  // comparable, rows above every other one, one text among numbers) often
+  // leaves such rows after a few passes, which take the small odd rows out
+  // to the front; hence ends_in_a_chain. The tests are, from the end, the
+  // longest run of neighbours that compare (which is short on most tables:
+  // the test then stops), then the odd rows' bounds (chain_start), then the
+  // sort. Identical rows may end in another order among themselves than the
+  // exchanges would leave them, which changes no byte. Cost: up to 64
+  // passes on one thread and 7 linear tests; a sort only where the tests
+  // pass. Pinned by the spoilt chains of
+  // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+  bool sort_chain_from(std::size_t k) {
+    const std::size_t c = chain_start(k);
+    std::vector<std::size_t> deciding;
+    if (c == n_ || !deciding_dimensions(c, deciding)) return false;
     std::vector<std::uint32_t> sorted(n_ - c);
     for (std::size_t p = c; p < n_; ++p) sorted[p - c] = static_cast<std::uint32_t>(p);
-    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-      for (std::size_t q : deciding)
-        if (key(a, q) != key(b, q)) return key(a, q) < key(b, q);
-      return a > b;
-    });
-    for (std::size_t t = 1; t < sorted.size(); ++t)
-      for (std::size_t q : deciding)
-        if (key(sorted[t - 1], q) > key(sorted[t], q)) return false;
+    if (!sort_into_chain(sorted, deciding.size(),
+                         [&](std::uint32_t p, std::size_t q) { return key_at(p, deciding[q]); }))
+      return false;
     std::vector<std::uint32_t> odd(row_at_.begin() + static_cast<std::ptrdiff_t>(k),
                                    row_at_.begin() + static_cast<std::ptrdiff_t>(c));
     for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at_[sorted[t]];
@@ -397,6 +382,31 @@ class simulation {
 
   // The first position in [from, to) whose row is less-or-equal to
   // `champion` and not identical to it, or `to`.
+  //
+  // Identical rows. Every row is less-or-equal to itself, so identical rows
+  // (same bytes, same identity) pass each other and the literal ordering
+  // exchanges them. Such an exchange changes no byte at either position, and
+  // the champion it would bring has the same keys as the one held, so every
+  // later test of the pass gives the same answer: the output bytes are the
+  // same with the exchange skipped, and the search skips it (displaces
+  // refuses a row of the champion's identity). Identities are equal exactly
+  // for equal bytes: ordering.cpp's identities groups rows by a hash and
+  // tells rows of one hash apart by their bytes, so a collision costs time,
+  // never a wrong answer. For a champion whose identity several rows share
+  // (shared_), the chunk test masks those rows out already, so long runs of
+  // copies cost no real-key tests; other champions skip the mask, as no other
+  // position can hold their identity. Pinned by "copies are not exchanged
+  // with each other" in SimulateExchanges.FollowsTheExchangesOnHandMadeKeys,
+  // and by the copies in ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
+  //
+  // Chunks. The search itself is a search kernel's (search_kernel.cpp): it
+  // tests a chunk of positions at once on the coarse keys and the positions
+  // left standing one by one on the real keys; padding positions may pass
+  // the coarse test and are dropped by their position. Every kernel gives the
+  // same answers, so which one runs changes no byte. Pinned by
+  // SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
+  // PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
+  // kernel.
   std::size_t find(std::size_t from, std::size_t to, std::uint32_t champion) const {
     const std::uint32_t id = keys_.identity[champion];
     const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
@@ -406,15 +416,10 @@ class simulation {
 
   // True when the row at position p is less-or-equal to `champion` on the
   // real keys and not identical to it: find's answer for a search that
-  // starts at p, when it is p. Runs of positions that each pass (rows that
-  // descend, or tie) are common, and one test is cheaper than a search.
+  // starts at p, when it is p.
   bool passes(std::size_t p, std::uint32_t champion) const {
-    if (at_identity_[p] == keys_.identity[champion]) return false;
-    const std::int32_t* v = &at_value_[p * d_];
-    const std::int32_t* limit = &keys_.bound[champion * d_];
-    for (std::size_t k = 0; k < d_; ++k)
-      if (v[k] > limit[k]) return false;
-    return true;
+    return displaces(&at_value_[p * d_], at_identity_[p], &keys_.bound[champion * d_],
+                     keys_.identity[champion], d_);
   }
 
   // Runs the groups that thread `t` is dealt: t, t + threads_, ...
@@ -424,6 +429,36 @@ class simulation {
 
   // Runs the passes of group g block by block, each block once every earlier
   // group is done with it and with the next one.
+  //
+  // A wavefront of passes. Pass i reads and writes only positions after i
+  // (its own result goes to order_[i]), and reaches position j only after it
+  // has carried its champion over every position before j; pass i + 1 starts
+  // from what pass i left at i + 1 and needs position j only once pass i is
+  // done with it. So pass i + 1 may run at the same time as pass i, behind
+  // it. The positions are cut into blocks of whole chunks, the passes into
+  // groups of consecutive ones; within a group the passes take each block in
+  // turn, in pass order, and each pass's champion is carried from one block
+  // to the next. Group g takes block b only once group g - 1 is done with
+  // blocks b and b + 1: with b, as the order of the passes demands; with
+  // b + 1, because a search reads whole chunks and so up to a chunk past its
+  // block's end, which must not be written meanwhile. Group g - 1 waited in
+  // the same way for g - 2, so every earlier group is done with both blocks,
+  // and no later group has reached them. Groups are dealt round-robin to the
+  // threads (run_groups); each thread publishes in one word the group it
+  // runs and the blocks that group is done with (release), and a waiting
+  // group reads the word of the thread before it (acquire), which makes
+  // every write of the earlier groups to those blocks visible. Every pass
+  // thus sees exactly the positions that the passes one after another would
+  // show it, and every thread count gives the same order.
+  // Cost and limit: one atomic store per group and block, and a wait
+  // (wait_for) while the group ahead is less than two blocks on. A pass does
+  // most of its exchanges just after its start, where the champion is still
+  // large, and that part of each pass waits for the pass before: blocks are
+  // kept small (128 positions) so that this window stays short. Waiting for
+  // one block instead (with a search that reads only its own block's chunks)
+  // measured slower (bench/README.md). Pinned by
+  // PropertyTest.ParallelExchangesMatchLiteralExchanges and its
+  // ThreadSanitizer run.
   void run_group(std::size_t g) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint32_t champion[kMaxGroup];
@@ -435,12 +470,7 @@ class simulation {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        for (std::size_t j = find(from, end, c); j < end; ++exchanges) {
-          const std::uint32_t displaced = row_at_[j];
-          place(j, c);
-          c = displaced;
-          j = j + 1 < end && passes(j + 1, c) ? j + 1 : find(j + 1, end, c);
-        }
+        c = carry(c, from, end, exchanges);
         if (end == n_) order_[i] = c;
       }
       publish(g, b + 1);
@@ -508,7 +538,7 @@ class simulation {
   unsigned threads_ = 1;
   std::vector<published_slot> published_;    // one per thread
   std::vector<std::size_t> order_;           // the row that ends at each position
-  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added up per pass or group
+  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added once per group
 };
 
 // True when the keys have one value and one bound per row and dimension,

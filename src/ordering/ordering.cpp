@@ -1,137 +1,24 @@
 // The order in which a derived table's rows are written. This file's
-// external interface is reccmp and exchange_order; the exact
-// simulation beneath them is exchange_simulation.cpp's.
+// external interface is reccmp, exchange_order and ordering_threads.
 //
-// 1. The exchange ordering. reccmp(a, b) holds when row a is less than or
-//    equal to row b in every column: where a's value is quoted the two values
-//    compare as bytes, otherwise as their numeric readings (read_number), so
-//    the kind of each column's comparison is chosen by a's value. The rows
-//    are ordered by exchanges: for i from the first position to the last,
-//    for every j after i, the rows standing at i and j are exchanged when
-//    reccmp(row at j, row at i). This is no sort: rows that are less-or-equal
-//    both ways (7 and 07, abc and 0) are exchanged too, rows that are
-//    incomparable both ways stay, and the result follows from this exact
-//    sequence of exchanges and from the order in which the rule appended the
-//    rows (see 8). Pinned by Reccmp.ComparesEveryColumnByTheFirstRowsKind,
-//    OrderRows.FollowsTheExchangeOrdering and, for every table of up to five
-//    rows over tiny alphabets, ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
+// reccmp(a, b) holds when row a is less than or equal to row b in every
+// column: where a's value is quoted the two values compare as bytes,
+// otherwise as their numeric readings. The exchange ordering: for i from the
+// first position to the last, for every j after i, the rows standing at i
+// and j are exchanged when reccmp(row at j, row at i). It is no sort, and
+// the result follows from this exact sequence of exchanges and from the
+// order in which the rule appended the rows.
 //
-// 2. The champion. Every test of pass i compares a row with the row standing
-//    at i, and an exchange touches only positions i and j. So that row, the
-//    champion, can be held aside: when the row at j is less-or-equal to it,
-//    the champion is written to j and the row from j becomes the champion;
-//    at the end of the pass the champion is written to i. When position j is
-//    tested, positions after j have not been touched in this pass and
-//    positions before it are not read again in it, so every test sees the
-//    rows the literal exchanges would show it, and the exchanges are the
-//    literal ones. The pass is then a rotation along the chain of exchange
-//    positions i = p0 < p1 < ... < pm: the row from p(k) goes to p(k+1), the
-//    row from pm to i, and the champions c0, c1, ..., cm (the rows that stood
-//    at p0 ... pm) descend: each is less-or-equal to the one before. It costs
-//    one write per exchange and a search for the next position whose row is
-//    less-or-equal to the champion. Pinned by
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges.
-//
-// 3. Three ways to the same order, and the choice between them.
-//    a. Literal comparison: reccmp on the rows themselves, n^2 / 2 tests
-//       that each read and convert values. It is the definition; the literal
-//       model in tests/model orders by it, and the fast ways are tested
-//       against that. The program orders no table by it. Rows of unequal
-//       width never reach the ordering: a derived table's rows all have the
-//       head's width, which exchange_order asserts.
-//    b. Chain sort (sort_chain): when no column holds both quoted and
-//       unquoted values and the rows form a chain (5), the order is a sort by
-//       the column keys with equal rows in reverse row order, O(n log n).
-//       Any one-column table without mixed kinds is a chain.
-//    c. Simulation (simulate_exchanges): the exchanges run on integer keys
-//       held by position, with the champion carried forward; O(n^2) tests
-//       in the worst case, a chunk of positions at a time. Passes i onward
-//       are the exchange ordering of the rows from position i on, so where
-//       those rows form a chain after the first few passes, the simulation
-//       finishes with the chain sort of them (exchange_simulation.cpp, 7).
-//    exchange_order picks: fewer than two rows keep their order; a mixed
-//    column, or rows that are no chain, go to the simulation; every other
-//    table is chain sorted.
-//
-// 4. Keys, and how reccmp, column_keys::left() and the value/bound keys
-//    correspond. A column's keys (keys_of) are each value's numeric reading
-//    (0 for a quoted value, which read_number also gives, as a quote is no
-//    digit, sign or space) and, where the column holds a quoted value, each
-//    value's text rank among all the column's values, quoted or not, as a
-//    quoted a compares with b's bytes whatever b is. Ranks keep byte order
-//    and equality (rank_texts sorts by an eight-byte prefix that orders like
-//    the bytes, then by all bytes). left(r) is what row r brings as the left
-//    side of reccmp: its rank when quoted, else its number.
-//    - A column of one kind: a's test against b is left(a) <= left(b), as the
-//      kind of both sides' keys is the column's one kind. That is the chain
-//      sort's key and one simulation dimension with value = bound = left.
-//    - A mixed column: the kind of the test depends on a, so it is two
-//      dimensions. Text: value = rank when quoted, else the least key;
-//      bound = rank. Number: value = number when unquoted, else the least
-//      key; bound = number. A quoted a then tests rank(a) <= rank(b) and
-//      passes the number dimension; an unquoted a tests number(a) <=
-//      number(b) and passes the text one: reccmp exactly. Every row's value
-//      is at most its bound, as every row is less-or-equal to itself.
-//    Whoever changes reccmp's test changes left() and exchange_keys_of with
-//    it, and the literal model's reccmp (tests/model). Pinned by
-//    ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable (quoted and
-//    unquoted values, 7 and 07, in one-kind and mixed columns) and
-//    PropertyTest.ExchangeOrderMatchesLiteralExchanges, whose shapes hold
-//    one-kind, mixed and wide-ranging columns.
-//
-// 5. The chain lemma. When no column is mixed, reccmp(a, b) is "left(a) <=
-//    left(b) in every column", a preorder. Call the rows a chain when every
-//    two are comparable one way or the other. Then the exchange ordering
-//    leaves the rows sorted by their keys, and each class of rows with equal
-//    keys in the reverse of its row order.
-//    Proof. Take pass i, with the rotation of 2. The champions descend, so
-//    the members of any one class E among them are consecutive ones,
-//    c(a) ... c(b). (i) No row of E stands strictly between p(k) and p(k+1)
-//    for 0 <= k and a - 1 <= k <= b (p(m+1) being past the end): it would
-//    be less-or-equal to c(k), which is in E or above it, and would have
-//    displaced c(k) first. So a displaced champion never passes a row of its
-//    own class, and the rows c(a) ... c(b) of E, which the pass moves to
-//    p(a+1) ... p(b+1), keep their places among the rest of E. (ii) The last
-//    champion c(m) belongs to the least class among positions i onward: a
-//    row that displaced no champion was found, being comparable, above the
-//    champion it met, and the champions descend to c(m). No row of its class
-//    stands after p(m), by (i), so it is the last of its class. So each
-//    pass takes the last remaining row of the least remaining class to i and
-//    keeps the order within every class among the rest. By induction on i
-//    the classes come out in ascending key order, each in the reverse of its
-//    row order. sort_chain sorts exactly so: by the keys, ties by descending
-//    row number. Pinned by PropertyTest.TotallyPreorderedRowsSortWithTiesReversed,
-//    by "07\n7" -> "7\n07" in OrderRows.FollowsTheExchangeOrdering, and by
-//    every chain among ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable's
-//    tables.
-//
-// 6. Deciding that the rows are a chain. sort_chain sorts by the keys in
-//    column order (lexicographically) and accepts the result only when no
-//    column decreases from one sorted row to the next; then any earlier
-//    sorted row is less-or-equal to any later one, a chain. Conversely, in a
-//    chain a row a that sorts before a row b with other keys cannot be
-//    above it in every column (their first differing column has a below b),
-//    so a is below or equal in every column, and no column decreases.
-//    Before the sort, the rows are tested in row order, each with the next:
-//    two incomparable neighbours prove there is no chain, as in a chain
-//    every two rows are comparable. That pre-check only ever gives up early, never
-//    accepts, so it is a sound exit; it costs one pass over the keys and
-//    saves the sort on tables that are plainly no chain (random rows of
-//    several columns). One column needs no check at all: a single key is a
-//    total preorder.
-//
-// 7. Row numbers in 32 bits. The keys, the text ranks, the identities and
-//    the simulation hold row numbers in 32 bits; exchange_order refuses more
-//    rows than that with std::bad_alloc, in one place for all of them.
-//
-// 8. The rows' starting order. The result depends on the order in which a
-//    rule appended the rows, so the enumeration must append them in the
-//    order a visit of every combination would: the column indexes
-//    (column_index.h) keep each group of rows in ascending row order, and
-//    enumeration.cpp's row_cursor visits every kind of row set ascending.
-//    Pinned by ColumnIndex.KeepsEveryGroupAscendingAcrossGrowth and by
-//    PropertyTest.EvaluatorMatchesLiteralModel, whose model visits every
-//    combination.
+// The argument, each point above the code it justifies:
+// - reccmp: the definition, and the literal model the fast ways are tested
+//   against;
+// - exchange_order: the three ways to the same order and the choice between
+//   them, the rows' starting order, row numbers in 32 bits;
+// - keys_of and exchange_keys_of: the keys, and how they give reccmp's test;
+// - sort_chain: the chain lemma; sort_into_chain (chain_sort.h): deciding
+//   that the rows are a chain;
+// - the exact simulation: exchange_simulation.cpp, from the champion
+//   (simulation::carry) to the threads; its search: search_kernel.cpp.
 #include "ordering.h"
 
 #include <algorithm>
@@ -143,6 +30,7 @@
 #include <string_view>
 #include <utility>
 
+#include "chain_sort.h"
 #include "exchange_simulation.h"
 #include "values.h"
 
@@ -195,6 +83,18 @@ void rank_texts(const row_store& rows, std::size_t column, column_keys& keys) {
 
 // The keys of one column; text ranks only where a value is quoted, as only
 // quoted values compare as text.
+//
+// Keys, and how they give reccmp's test. A column's keys are each value's
+// numeric reading (0 for a quoted value, which read_number also gives, as a
+// quote is no digit, sign or space) and, where the column holds a quoted
+// value, each value's text rank among all the column's values, quoted or
+// not, as a quoted a compares with b's bytes whatever b is. Ranks keep byte
+// order and equality (rank_texts sorts by an eight-byte prefix that orders
+// like the bytes, then by all bytes). column_keys::left(r) is what row r
+// brings as the left side of reccmp: its rank when quoted, else its number.
+// In a column of one kind, a's test against b is left(a) <= left(b), as the
+// kind of both sides' keys is the column's one kind: that is sort_chain's
+// key. A mixed column is two dimensions of the simulation (exchange_keys_of).
 column_keys keys_of(const row_store& rows, std::size_t column) {
   const std::size_t n = rows.size();
   column_keys keys;
@@ -278,13 +178,44 @@ bool comparable(const std::vector<column_keys>& columns, std::size_t a, std::siz
   return !(below && above);
 }
 
-// When every column holds one kind of value, each column orders the rows by
-// one key, and the rows are totally preordered exactly when they form a chain:
-// sorted by their keys, no column ever decreases. The exchange ordering then
-// leaves them sorted, and rows that are less-or-equal both ways (equal keys)
-// end in the reverse of their original order: within a class of equal rows the
-// unsorted rest keeps their original order, and each pass takes out the last
-// of the least class. Returns false, leaving `order` alone, for no chain.
+// When every column holds one kind of value and the rows form a chain, sets
+// `order` to the exchange ordering's: sorted by the column keys, rows of
+// equal keys in the reverse of their row order. Returns false, leaving
+// `order` alone, for no chain.
+//
+// The chain lemma. When no column is mixed, reccmp(a, b) is "left(a) <=
+// left(b) in every column", a preorder. Call the rows a chain when every two
+// are comparable one way or the other. Then the exchange ordering leaves the
+// rows sorted by their keys, and each class of rows with equal keys in the
+// reverse of its row order.
+// Proof. Take pass i, with the rotation that simulation::carry describes
+// (exchange_simulation.cpp). The champions descend, so the members of any
+// one class E among them are consecutive ones, c(a) ... c(b). (i) No row of
+// E stands strictly between p(k) and p(k+1) for 0 <= k and a - 1 <= k <= b
+// (p(m+1) being past the end): it would be less-or-equal to c(k), which is
+// in E or above it, and would have displaced c(k) first. So a displaced
+// champion never passes a row of its own class, and the rows c(a) ... c(b)
+// of E, which the pass moves to p(a+1) ... p(b+1), keep their places among
+// the rest of E. (ii) The last champion c(m) belongs to the least class
+// among positions i onward: a row that displaced no champion was found,
+// being comparable, above the champion it met, and the champions descend to
+// c(m). No row of its class stands after p(m), by (i), so it is the last of
+// its class. So each pass takes the last remaining row of the least
+// remaining class to i and keeps the order within every class among the
+// rest. By induction on i the classes come out in ascending key order, each
+// in the reverse of its row order: sort_into_chain's order, ties by
+// descending row number. Pinned by
+// PropertyTest.TotallyPreorderedRowsSortWithTiesReversed, by "07\n7" ->
+// "7\n07" in OrderRows.FollowsTheExchangeOrdering, and by every chain among
+// ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable's tables.
+//
+// Before the sort, the rows are tested in row order, each with the next:
+// two incomparable neighbours prove there is no chain, as in a chain every
+// two rows are comparable. That pre-check only ever gives up early, never
+// accepts, so it is a sound exit; it costs one pass over the keys and saves
+// the sort on tables that are plainly no chain (random rows of several
+// columns). One column needs no check at all: a single key is a total
+// preorder.
 bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t>& order) {
   if (columns.size() == 1) {
     sort_one_column(columns[0], order);
@@ -292,21 +223,11 @@ bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t
   }
   for (std::size_t r = 1; r < order.size(); ++r)
     if (!comparable(columns, r - 1, r)) return false;
-  auto key_less = [&](std::size_t a, std::size_t b) {
-    for (const column_keys& c : columns)
-      if (c.left(a) != c.left(b)) return c.left(a) < c.left(b);
-    return false;
-  };
   std::vector<std::size_t> sorted(order.size());
   std::iota(sorted.begin(), sorted.end(), std::size_t{0});
-  std::sort(sorted.begin(), sorted.end(), [&](std::size_t a, std::size_t b) {
-    if (key_less(a, b)) return true;
-    if (key_less(b, a)) return false;
-    return a > b;
-  });
-  for (std::size_t t = 1; t < sorted.size(); ++t)
-    for (const column_keys& c : columns)
-      if (c.left(sorted[t - 1]) > c.left(sorted[t])) return false;
+  if (!sort_into_chain(sorted, columns.size(),
+                       [&](std::size_t r, std::size_t c) { return columns[c].left(r); }))
+    return false;
   order = std::move(sorted);
   return true;
 }
@@ -314,6 +235,20 @@ bool sort_chain(const std::vector<column_keys>& columns, std::vector<std::size_t
 // The keys that simulate_exchanges needs. A column holding one kind of value
 // is one dimension (its left keys); a mixed column is two, one per kind, where
 // a value of the other kind holds the least key and so never fails.
+//
+// How the keys give reccmp's test, value(a, k) <= bound(b, k) in every
+// dimension k. A column of one kind: value = bound = left, as keys_of
+// explains. A mixed column: the kind of the test depends on a, so it is two
+// dimensions. Text: value = rank when quoted, else the least key; bound =
+// rank. Number: value = number when unquoted, else the least key; bound =
+// number. A quoted a then tests rank(a) <= rank(b) and passes the number
+// dimension; an unquoted a tests number(a) <= number(b) and passes the text
+// one: reccmp exactly. Every row's value is at most its bound, as every row
+// is less-or-equal to itself. Pinned by
+// ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable (quoted and
+// unquoted values, 7 and 07, in one-kind and mixed columns) and
+// PropertyTest.ExchangeOrderMatchesLiteralExchanges, whose shapes hold
+// one-kind, mixed and wide-ranging columns.
 exchange_keys exchange_keys_of(const row_store& rows, const std::vector<column_keys>& columns) {
   const std::size_t n = rows.size();
   exchange_keys keys;
@@ -351,6 +286,18 @@ exchange_keys exchange_keys_of(const row_store& rows, const std::vector<column_k
 
 }  // namespace
 
+// The exchange ordering's test. The kind of each column's comparison is
+// chosen by a's value, so rows that are less-or-equal both ways (7 and 07,
+// abc and 0) are exchanged too and rows that are incomparable both ways
+// stay. The literal model in tests/model orders by this very test, n^2 / 2
+// of them, each reading and converting values: it is the definition, and
+// the fast ways are tested against it; the program orders no table so.
+// Whoever changes this test changes column_keys::left and exchange_keys_of
+// with it, and the literal model's reccmp. Pinned by
+// Reccmp.ComparesEveryColumnByTheFirstRowsKind,
+// OrderRows.FollowsTheExchangeOrdering and, for every table of up to five
+// rows over tiny alphabets,
+// ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
 bool reccmp(const row_view& a, const row_view& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::string_view x = a[i];
@@ -364,6 +311,32 @@ bool reccmp(const row_view& a, const row_view& b) {
   return true;
 }
 
+// Three ways to the same order, and the choice between them. Literal
+// comparison (reccmp above) is only the definition. The chain sort
+// (sort_chain): when no column holds both quoted and unquoted values and the
+// rows form a chain, the order is a sort by the column keys with equal rows
+// in reverse row order, O(n log n); any one-column table without mixed kinds
+// is a chain. The simulation (simulate_exchanges): the exchanges run on
+// integer keys held by position, with the champion carried forward, O(n^2)
+// tests in the worst case, a chunk of positions at a time; where the rows
+// left after its first few passes form a chain, it finishes with their chain
+// sort (simulation::sort_chain_from). Fewer than two rows keep their order; a
+// mixed column, or rows that are no chain, go to the simulation; every other
+// table is chain sorted. Rows of unequal width never reach the ordering: a
+// derived table's rows all have the head's width, which is asserted here.
+//
+// The rows' starting order. The result depends on the order in which a rule
+// appended the rows, so the enumeration must append them in the order a
+// visit of every combination would: the column indexes (column_index.h) keep
+// each group of rows in ascending row order, and enumeration.cpp's
+// row_cursor visits every kind of row set ascending. Pinned by
+// ColumnIndex.KeepsEveryGroupAscendingAcrossGrowth and by
+// PropertyTest.EvaluatorMatchesLiteralModel, whose model visits every
+// combination.
+//
+// Row numbers in 32 bits. The keys, the text ranks, the identities and the
+// simulation hold row numbers in 32 bits; more rows than that are refused
+// here with std::bad_alloc, in one place for all of them.
 std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
                                         unsigned threads, ordering_stats* stats) {
   if (stats != nullptr) *stats = ordering_stats();
@@ -371,8 +344,6 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   if (n < 2) return order;
-  // Row numbers are held in 32 bits in the keys, the text ranks, the
-  // identities and the simulation.
   if (n > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
   const std::size_t width = rows[0].size();
   for (std::size_t r = 1; r < n; ++r) assert(rows[r].size() == width);

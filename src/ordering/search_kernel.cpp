@@ -1,6 +1,23 @@
 // The search kernels: the portable one, the wider ones where the build and
 // the machine have them, and the choice between them. This file's external
 // interface is search_kernels and default_search_kernel (search_kernel.h).
+//
+// reccmp(a, b) holds when row a is less than or equal to row b in every
+// column (quoted values compare as bytes, others as numbers); the exchange
+// ordering exchanges the rows at i and j > i when reccmp(row at j, row at
+// i), and its simulation (exchange_simulation.cpp) carries the row from i,
+// the champion, forward: its search asks for the first position after the
+// champion's whose row displaces it, on keys held by position. A kernel
+// answers exactly that, fast.
+//
+// The argument, each point above the code it justifies:
+// - coarse_pass: a chunk of positions tested at once on one-byte coarse
+//   keys, in vectors, copies of a shared champion masked out;
+// - find_from: the flags read back in order on either byte order, and only
+//   coarse survivors inside the range tested on the real keys (displaces),
+//   so that the first one to pass is the answer;
+// - find_avx2, usable_kernels: the wider kernel, built and chosen only where
+//   the compiler and the machine have it.
 #include "search_kernel.h"
 
 #include <algorithm>
@@ -16,24 +33,6 @@ namespace {
 
 constexpr std::size_t kChunk = kSearchPadding;  // positions tested together on coarse keys
 
-// The search, for vectors of kVector bytes:
-//  1. Positions are taken a chunk of kChunk at a time. For each dimension the
-//     chunk's coarse keys are loaded as kChunk / kVector vectors and compared
-//     with the coarse bound, all bytes at once; the results are and-ed into one
-//     flag byte per position (0xff passes, 0 fails). With a shared identity the
-//     flags start from the identity test, so that copies of the query's row,
-//     which pass the key test, are dropped in the same step. A chunk whose
-//     flags are all 0 is passed over without touching the real keys; that is
-//     where the time goes, so it is the part written in vectors.
-//  2. The flags are read back eight at a time as a 64-bit word, keeping the low
-//     bit of each byte, and the set bits taken lowest first. Reading bytes into
-//     a word puts the first byte lowest only on a little-endian machine, so a
-//     big-endian one swaps the word's bytes first: the position of a set bit,
-//     divided by 8, is then the byte's place in the chunk on both orders.
-//  3. Only flagged positions inside [from, to) are checked on the real keys
-//     (padding and positions past `to` may be flagged). Coarse keys keep
-//     order, so a position that fails on them fails on the real keys: the
-//     first position that passes both is the answer.
 // The generic vectors compile to the instructions of the function they are
 // inlined into: every search below is always inlined into one kernel.
 // kBytes bytes in one of the compiler's generic vectors.
@@ -42,6 +41,17 @@ struct byte_vector {
   typedef std::uint8_t type __attribute__((vector_size(kBytes)));
 };
 
+// Tests the chunk of kChunk positions from p on the coarse keys, for vectors
+// of kVector bytes, and sets ok[t] to 0xff where position p + t passes, 0
+// where it fails; returns false when none passes.
+//
+// For each dimension the chunk's coarse keys are loaded as kChunk / kVector
+// vectors and compared with the coarse bound, all bytes at once; the results
+// are and-ed into one flag byte per position. With a shared identity the
+// flags start from the identity test, so that copies of the query's row,
+// which pass the key test, are dropped in the same step. A chunk whose flags
+// are all 0 is passed over without touching the real keys; that is where the
+// time goes, so it is the part written in vectors.
 template <std::size_t kVector, bool kShared>
 [[gnu::always_inline]] inline bool coarse_pass(const search_positions& at, std::size_t p,
                                                const search_query& query, std::uint8_t* ok) {
@@ -74,17 +84,18 @@ template <std::size_t kVector, bool kShared>
   return true;
 }
 
-// True when the row at position p passes on the real keys and has another
-// identity than the query's.
-[[gnu::always_inline]] inline bool passes(const search_positions& at, std::size_t p,
-                                          const search_query& query) {
-  if (at.identity[p] == query.identity) return false;
-  const std::int32_t* v = &at.value[p * at.dims];
-  for (std::size_t k = 0; k < at.dims; ++k)
-    if (v[k] > query.bound[k]) return false;
-  return true;
-}
-
+// The first position in [p, to) whose row displaces the query's: `to` when
+// there is none.
+//
+// The flags of a chunk are read back eight at a time as a 64-bit word,
+// keeping the low bit of each byte, and the set bits taken lowest first.
+// Reading bytes into a word puts the first byte lowest only on a
+// little-endian machine, so a big-endian one swaps the word's bytes first:
+// the position of a set bit, divided by 8, is then the byte's place in the
+// chunk on both orders. Only flagged positions inside [p, to) are checked on
+// the real keys (padding and positions past `to` may be flagged). Coarse keys
+// keep order, so a position that fails on them fails on the real keys: the
+// first position that passes both is the answer.
 template <std::size_t kVector, bool kShared>
 [[gnu::always_inline]] inline std::size_t find_from(const search_positions& at,
                                                     const search_query& query, std::size_t p,
@@ -99,7 +110,9 @@ template <std::size_t kVector, bool kShared>
       if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
       for (word &= 0x0101010101010101u; word != 0; word &= word - 1) {
         const std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
-        if (t < len && passes(at, p + t, query)) return p + t;
+        if (t < len && displaces(&at.value[(p + t) * at.dims], at.identity[p + t], query.bound,
+                                 query.identity, at.dims))
+          return p + t;
       }
     }
   }
@@ -114,12 +127,15 @@ template <std::size_t kVector>
   return find_from<kVector, false>(at, query, from, to);
 }
 
+// The search on the 16-byte vectors that every target machine has.
 std::size_t find_portable(const search_positions& at, const search_query& query, std::size_t from,
                           std::size_t to) {
   return find<16>(at, query, from, to);
 }
 
 #ifdef RELCALC_AVX2_KERNEL
+// The search on 32-byte vectors, for machines with AVX2; usable_kernels
+// offers it only where the processor has them.
 __attribute__((target("avx2"))) std::size_t find_avx2(const search_positions& at,
                                                       const search_query& query, std::size_t from,
                                                       std::size_t to) {
@@ -127,6 +143,7 @@ __attribute__((target("avx2"))) std::size_t find_avx2(const search_positions& at
 }
 #endif
 
+// The kernels this build holds and this machine runs, the portable one first.
 std::vector<search_kernel> usable_kernels() {
   std::vector<search_kernel> kernels = {{"portable", find_portable}};
 #ifdef RELCALC_AVX2_KERNEL

@@ -5,7 +5,8 @@
 // aarch64); where the compiler and the C library allow it, a version for wider
 // vectors (AVX2 on x86-64) is built beside it and chosen at start-up when the
 // machine has them. This file's external interface is search_positions,
-// search_query, search_kernel, search_kernels and default_search_kernel.
+// search_query, displaces, search_kernel, search_kernels and
+// default_search_kernel.
 #ifndef RELCALC_SEARCH_KERNEL_H_
 #define RELCALC_SEARCH_KERNEL_H_
 
@@ -44,6 +45,20 @@ struct search_query {
   // positions in its vector test already instead of one by one.
   bool shared = false;
 };
+
+// True when a row with the real keys `value` and the identity `identity`
+// displaces a champion with the real bounds `bound` and the identity
+// `champion`: it is less-or-equal to the champion in every one of `dims`
+// dimensions and not identical to it. The exchange's test, for the
+// simulation and for every kernel alike.
+[[gnu::always_inline]] inline bool displaces(const std::int32_t* value, std::uint32_t identity,
+                                             const std::int32_t* bound, std::uint32_t champion,
+                                             std::size_t dims) {
+  if (identity == champion) return false;
+  for (std::size_t k = 0; k < dims; ++k)
+    if (value[k] > bound[k]) return false;
+  return true;
+}
 
 // A search for the first position p in [from, to) whose row has every real
 // key at most the query's bound and an identity other than the query's; `to`

@@ -1,7 +1,7 @@
 // Whole-file writing, copying, temporary files, flushing to the disk, and
-// opening the input. This file's external interface is write_all, copy_all,
-// temp_directory, make_temp_file, sync_file, sync_directory, open_input and
-// is_same_file (files.h).
+// opening the input, and telling what a path names. This file's external
+// interface is write_all, copy_all, temp_directory, make_temp_file, sync_file,
+// sync_directory, open_input, standard_stream_of and is_same_file (files.h).
 #include "files.h"
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace relcalc {
@@ -81,6 +82,21 @@ int open_input(const std::string& path) {
   if (err == 0) return fd;
   ::close(fd);
   errno = err;
+  return -1;
+}
+
+int standard_stream_of(const std::string& path) {
+  const std::string_view name(path);
+  constexpr std::string_view kDevices[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+  for (int fd = 0; fd < 3; ++fd)
+    if (name == kDevices[fd]) return fd;
+  const std::string own = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (std::string_view dir : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+                               std::string_view("/proc/thread-self/fd/"), std::string_view(own)}) {
+    if (name.size() == dir.size() + 1 && name.starts_with(dir) && name.back() >= '0' &&
+        name.back() <= '2')
+      return name.back() - '0';
+  }
   return -1;
 }
 

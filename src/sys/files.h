@@ -3,7 +3,7 @@
 // the errno value of the failure, except those that return a descriptor,
 // which return -1 with errno set, as the system calls do. This file's
 // external interface is write_all, copy_all, temp_directory, make_temp_file,
-// sync_file, sync_directory, open_input and is_same_file.
+// sync_file, sync_directory, open_input, standard_stream_of and is_same_file.
 #ifndef RELCALC_FILES_H_
 #define RELCALC_FILES_H_
 
@@ -42,6 +42,12 @@ int sync_directory(const std::string& path);
 // Opens `path` for reading ("-" is standard input). Returns the descriptor,
 // or -1 with errno set; a directory fails with EISDIR.
 int open_input(const std::string& path);
+
+// The standard descriptor (0, 1 or 2) that `path` names as one of this
+// process's own open streams: /dev/stdin, /dev/stdout, /dev/stderr, or
+// /dev/fd/N or /proc/self/fd/N (also /proc/thread-self and /proc/PID with this
+// process's PID) with N from 0 to 2; else -1. The name is not looked up.
+int standard_stream_of(const std::string& path);
 
 // True when `path` ("-": standard output, if a regular file) names the same
 // file as the open descriptor `fd`.

@@ -15,6 +15,7 @@ bool reopen_closed_streams(standard_streams& closed) {
     bool is_closed = fcntl(fd, F_GETFD) < 0 && errno == EBADF;
     if (fd == STDIN_FILENO) closed.input_closed = is_closed;
     if (fd == STDOUT_FILENO) closed.output_closed = is_closed;
+    if (fd == STDERR_FILENO) closed.error_closed = is_closed;
     if (!is_closed) continue;
     // The lowest free descriptor is fd itself, as those below it are open.
     int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);

@@ -3,6 +3,7 @@
 // (input.h).
 #include "input.h"
 
+#include "input_layout.h"
 #include "table_text.h"
 
 namespace relcalc {
@@ -14,42 +15,54 @@ void write_line(output_buffer& out, std::string_view line) {
   out.put('\n');
 }
 
-// Reads the rows of one block up to its empty line or the end of the input,
-// echoing each row line.
-void read_rows(line_reader& in, output_buffer& out, bool keep, table& t) {
-  std::string_view line;
-  while (in.next(line) && !line.empty()) {
-    if (keep) split_row(line, t.rows);
-    write_line(out, line);
-  }
-}
-
 }  // namespace
 
 rule_list read_rules(line_reader& in, output_buffer& out) {
   rule_list rules;
+  input_layout layout;
   std::string_view line;
-  while (in.next(line) && line.size() >= 2) rules.emplace_back(line);
+  while (in.next(line) && layout.next(line) == line_role::rule) rules.emplace_back(line);
   for (const std::string& rule : rules) write_line(out, rule);
   return rules;
 }
 
+// The echo: every line as read, except the line that ends the rule section
+// or a block, which is written as an empty line only when another line
+// follows it.
 void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
                  name_index& index, std::vector<std::size_t>* header_lines) {
-  std::string_view line;
-  while (in.next(line)) {
-    out.put('\n');
-    write_line(out, line);
-    bool more = true;
-    while (line.empty() && (more = in.next(line))) write_line(out, line);
-    if (!more) break;
-    table t = get_table_header(line);
-    if (header_lines != nullptr) header_lines->push_back(in.lines_read());
-    read_rows(in, out, keep_rows(t.name), t);
+  input_layout layout(input_layout::part::between);
+  bool ended = true;  // the last line ended the rule section or a block
+  bool in_block = false;
+  bool keep = false;
+  table t;
+  auto end_block = [&] {
     index[t.name] = store.size();
     store.push_back(std::move(t));
+    in_block = false;
+  };
+  std::string_view line;
+  while (in.next(line)) {
+    line_role role = layout.next(line);
+    if (role == line_role::block_end) {
+      end_block();
+      ended = true;
+      continue;
+    }
+    if (ended) out.put('\n');
+    ended = false;
+    write_line(out, line);
+    if (role == line_role::header) {
+      t = get_table_header(line);
+      if (header_lines != nullptr) header_lines->push_back(in.lines_read());
+      keep = keep_rows(t.name);
+      in_block = true;
+    } else if (role == line_role::row && keep) {
+      split_row(line, t.rows);
+    }
   }
+  if (in_block) end_block();
 }
 
 void split_row(std::string_view line, row_store& rows) {

@@ -19,8 +19,8 @@ namespace relcalc {
 // The rule lines, as read, in file order.
 using rule_list = std::vector<std::string>;
 
-// Reads the rule section (every line up to the first one shorter than two
-// bytes, which is consumed) and echoes its lines.
+// Reads the rule section (its lines up to the one that ends it, which is
+// consumed: input_layout.h) and echoes its lines.
 rule_list read_rules(line_reader& in, output_buffer& out);
 
 // Reads and echoes the table blocks that follow the rule section, appending

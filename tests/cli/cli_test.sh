@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The files of a run, through the relcalc binary: exit statuses and messages
 # on faults, "-", links, and what a failed run leaves behind; the command line.
-# Usage: cli_test.sh RELCALC CASE.in CASE.out VERSION FSYNC_SHIM
+# Usage: cli_test.sh RELCALC CASE.in CASE.out VERSION FSYNC_SHIM FAULT_SHIM
 set -u
 relcalc=$1
 good_in=$2
 good_out=$3
 version=$4
 shim=$5
+fault_shim=$6
 
 work=$(mktemp -d) || exit 1
 work=$(cd "$work" && pwd -P) || exit 1
@@ -70,13 +71,14 @@ skip() {
 }
 
 # Runs relcalc like run() with the fsync shim, which logs each file flushed
-# to fsync.log and fails the flush numbered $FSYNC_SHIM_FAIL.
-# In a cross build (RELCALC_EMULATOR set) the shim is preloaded into the
+# to fsync.log and fails the flush numbered $FSYNC_SHIM_FAIL, and the fault
+# shim, which forces the faults its FAULT_ variables name.
+# In a cross build (RELCALC_EMULATOR set) the shims are preloaded into the
 # emulated program alone: qemu-user sets QEMU_SET_ENV's variables for it.
 run_shim() {
   rm -f fsync.log
-  local preload=(LD_PRELOAD="$shim")
-  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$shim")
+  local preload=(LD_PRELOAD="$shim:$fault_shim")
+  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$shim:$fault_shim")
   env FSYNC_SHIM_LOG="$work/fsync.log" "${preload[@]}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$relcalc" "$@" >stdout 2>stderr
@@ -204,6 +206,8 @@ bad_fd="Bad file descriptor"
 closed_streams '<&-' 1 "relcalc: standard input: $bad_fd" old - d/out
 closed_streams '<&- >&-' 1 "relcalc: standard input: $bad_fd" old - -
 closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old in -
+closed_streams '>&-' 1 "relcalc: /dev/stdout: $bad_fd" old in /dev/stdout
+closed_streams '2>&-' 1 "" old in /dev/stderr
 closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --help
 closed_streams '>&-' 1 "relcalc: standard output: $bad_fd" old --version
 closed_streams '<&-' 0 "" new in d/out
@@ -260,7 +264,7 @@ run_shim in d/out
 expect_success
 expect_file "$good_out" d/out
 [ "$(stat -c %i:%h d/out)" = "$inode:2" ] || fail "d/out is no longer the linked file"
-expect_synced "$temp_out" d/out
+expect_synced "$temp_out" d d/out
 expect_only d out link
 
 begin "a failing flush before the copy keeps an output with two links"
@@ -271,15 +275,99 @@ expect_error d/out "Input/output error"
 [ "$(cat d/link)" = old ] || fail "the existing output changed"
 expect_only d out link
 
-begin "a copy over the output that fails names the file holding the result"
+begin "a failing flush of the temporary file's directory keeps an output with two links"
 echo old >d/out
 ln d/out d/link
 FSYNC_SHIM_FAIL=2 run_shim in d/out
+expect_error d/out "Input/output error"
+[ "$(cat d/link)" = old ] || fail "the existing output changed"
+expect_only d out link
+
+begin "a copy over the output that fails names the file holding the result"
+echo old >d/out
+ln d/out d/link
+FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_ERRNO=5 FAULT_WRITE_AT=10 run_shim in d/out
 expect_status 1
 kept=$(sed -n 's/^relcalc: d\/out: Input\/output error; d\/out may be incomplete, the complete output is in \(.*\)$/\1/p' stderr)
 [[ "$kept" =~ ^$temp_out$ ]] || fail "stderr: $(cat stderr)"
 [ -n "$kept" ] && expect_file "$good_out" "$kept"
 expect_only d out link "${kept#d/}"
+
+begin "a failing flush after the copy in place says the output may not last, and where a copy is"
+echo old >d/out
+ln d/out d/link
+FSYNC_SHIM_FAIL=3 run_shim in d/out
+expect_status 1
+kept=$(sed -n 's/^relcalc: d\/out: Input\/output error; d\/out was replaced but may not survive a crash, the complete output is also in \(.*\)$/\1/p' stderr)
+[[ "$kept" =~ ^$temp_out$ ]] || fail "stderr: $(cat stderr)"
+[ -n "$kept" ] && expect_file "$good_out" "$kept"
+expect_file "$good_out" d/out
+expect_only d out link "${kept#d/}"
+
+begin "in place, a full disk fails before the old output is touched"
+echo old >d/out
+ln d/out d/link
+FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_AT=100 run_shim in d/out
+expect_error d/out "No space left on device"
+[ "$(cat d/link)" = old ] || fail "the existing output changed"
+expect_only d out link
+
+begin "a failing flush of the directory after the rename says the output may not last"
+echo old >d/out
+FSYNC_SHIM_FAIL=2 run_shim in d/out
+expect_error d/out "Input/output error; d/out was replaced but may not survive a crash"
+expect_file "$good_out" d/out
+expect_only d out
+
+begin "a signal after the commit point does not fail the run"
+# The rename, or in place the copy over the output, is the commit point.
+echo old >d/out
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=rename run_shim in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_only d out
+ln d/out d/link
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=ftruncate run_shim in d/out
+expect_success
+expect_file "$good_out" d/link
+expect_only d out link
+
+begin "in place, a run waits for another's lock on the output, then replaces it whole"
+if ! command -v flock >/dev/null; then
+  skip "needs flock(1)"
+else
+  echo old >d/out
+  ln d/out d/link
+  exec 4<d/link
+  flock -x 4
+  "$relcalc" in d/out 4<&- >stdout 2>stderr &
+  pid=$!
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "the run did not wait for the lock"
+  [ "$(cat d/link)" = old ] || fail "the output changed while another run held its lock"
+  exec 4<&-
+  wait "$pid"
+  status=$?
+  expect_success
+  expect_file "$good_out" d/out
+  expect_only d out link
+fi
+
+begin "two runs on one output written in place leave one of their outputs whole"
+awk 'BEGIN { print ""; print "t(X)"; for (i = 0; i < 200000; i++) print "\047a\047" }' >a.in
+awk 'BEGIN { print ""; print "t(X)"; for (i = 0; i < 150000; i++) print "\047bb\047" }' >b.in
+echo old >d/out
+ln d/out d/link
+for trial in 1 2 3; do
+  "$relcalc" a.in d/out 2>stderr.a &
+  pid=$!
+  "$relcalc" b.in d/link 2>stderr.b
+  status=$?
+  wait "$pid" || status=$?
+  expect_status 0
+  cmp -s a.in d/out || cmp -s b.in d/out || fail "trial $trial: the output mixes the two runs"
+done
+expect_only d out link
 
 begin "an output owned by another user or group keeps its owner, group and mode"
 if $is_root; then
@@ -326,7 +414,7 @@ else
   chmod 555 d/tmp
   TMPDIR=$work/d/tmp "${as_user[@]}" "$relcalc" in d/locked/out >stdout 2>stderr
   status=$?
-  expect_error d/locked/out "Permission denied"
+  expect_error "$work/d/tmp" "cannot hold the temporary file for d/locked/out: Permission denied"
   [ "$(cat d/locked/out)" = old ] || fail "the existing output changed"
   chmod 700 "$work"
 fi
@@ -361,6 +449,112 @@ ln -s loop1 d/loop2
 run in d/loop1
 expect_error d/loop1 "Too many levels of symbolic links"
 expect_only d loop1 loop2
+
+begin "a link planted after the first look at a new output is replaced, not followed"
+echo secret >d/victim
+chmod 600 d/victim
+FAULT_PLANT=d/new FAULT_PLANT_TARGET=victim run_shim in d/new
+expect_success
+[ -L d/new ] && fail "the planted link is still there"
+expect_file "$good_out" d/new
+[ "$(cat d/victim)" = secret ] || fail "the link's target was replaced"
+expect_mode 600 d/victim
+expect_only d new victim
+
+begin "a link that the protected-symlinks rule would not follow is not followed"
+if ! $is_root; then
+  skip "needs root to give a link another owner"
+else
+  # A sticky world-writable directory like /tmp, of another user, holding a
+  # link of a third user.
+  chmod 755 "$work"
+  mkdir d/shared
+  chown 12345 d/shared
+  chmod 1777 d/shared
+  echo secret >d/victim
+  ln -s ../victim d/shared/out
+  chown -h 23456 d/shared/out
+  run in d/shared/out
+  expect_error d/shared/out "Permission denied"
+  [ "$(cat d/victim)" = secret ] || fail "the link's target was replaced"
+  # The directory owner's link is followed.
+  chown -h 12345 d/shared/out
+  run in d/shared/out
+  expect_success
+  expect_file "$good_out" d/victim
+  # In place, another user's file there is not opened (protected-regular).
+  echo old >d/shared/file
+  chown 23456 d/shared/file
+  run in d/shared/file
+  expect_error d/shared/file "Permission denied"
+  [ "$(cat d/shared/file)" = old ] || fail "another user's file was written"
+  chmod 700 "$work"
+fi
+
+begin "an output that names standard output or error is written through that stream"
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr; do
+  echo log >d/log
+  if [ "$name" = /dev/stderr ]; then
+    "$relcalc" in "$name" 2>>d/log >stdout
+  else
+    "$relcalc" in "$name" >>d/log 2>stderr
+  fi
+  status=$?
+  expect_status 0
+  { echo log; cat "$good_out"; } | cmp -s - d/log || fail "$name: d/log holds: $(head -c 100 d/log)"
+done
+expect_only d log
+# Standard output on a deleted file: no file is made from the name that
+# /proc shows for it ("gone (deleted)").
+exec 5>d/gone
+rm d/gone
+"$relcalc" in /dev/stdout >&5 2>stderr
+status=$?
+expect_status 0
+cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file does not hold the output"
+"$relcalc" in /dev/fd/5 2>stderr
+status=$?
+expect_status 0
+cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file, named by /dev/fd/5, does not hold the output"
+exec 5>&-
+expect_only d log
+
+begin "an output's extended attributes and ACL are carried over"
+# The ACL: the owner rw, the user 12345 rw, the group r, the mask rw.
+attributes() {
+  python3 -c 'import os, sys
+p = sys.argv[1]
+print(sorted((n, os.getxattr(p, n).hex()) for n in os.listxattr(p)))' "$1"
+}
+if ! command -v python3 >/dev/null; then
+  skip "needs python3 to set extended attributes"
+elif ! echo old >d/out || ! python3 -c 'import os, struct, sys
+p = sys.argv[1]
+os.setxattr(p, "user.relcalc", b"kept")
+none = 0xFFFFFFFF
+acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in
+      [(1, 6, none), (2, 6, 12345), (4, 4, none), (0x10, 6, none), (0x20, 0, none)])
+os.setxattr(p, "system.posix_acl_access", acl)' d/out 2>/dev/null; then
+  skip "the file system keeps no user attributes or ACLs"
+else
+  before=$(attributes d/out)
+  mode=$(stat -c %a d/out)
+  run in d/out
+  expect_success
+  expect_file "$good_out" d/out
+  [ "$(attributes d/out)" = "$before" ] || fail "attributes $(attributes d/out), expected $before"
+  expect_mode "$mode" d/out
+  # Where an attribute cannot be set on the new file, the output is
+  # written in place.
+  inode=$(stat -c %i d/out)
+  echo old >d/out
+  FAULT_SETXATTR=95 run_shim in d/out
+  expect_success
+  expect_file "$good_out" d/out
+  [ "$(stat -c %i d/out)" = "$inode" ] || fail "d/out was not written in place"
+  [ "$(attributes d/out)" = "$before" ] || fail "in place, attributes $(attributes d/out)"
+  expect_only d out
+fi
 
 begin "an output whose name is near the name length limit"
 name=$(head -c 250 /dev/zero | tr '\0' n)
@@ -400,6 +594,44 @@ expect_mode 600 d/out
 [ "$(cat d/out)" = old ] || fail "the existing output changed"
 expect_only d big.in out
 
+begin "a file size limit on standard output is reported as on a named output"
+head -c 100000 /dev/zero | tr '\0' x >big.in
+(ulimit -f 8 && "$relcalc" big.in - >d/big.out 2>stderr)
+status=$?
+expect_error "standard output" "File too large"
+
+begin "a reader that goes away ends the run quietly, leaving no temporary file"
+awk 'BEGIN { print ""; print "t(X)"; for (i = 0; i < 200000; i++) print "\047a\047" }' >long.in
+"$relcalc" long.in - 2>stderr | head -c 1 >/dev/null
+status=${PIPESTATUS[0]}
+expect_status 141
+[ -s stderr ] && fail "stderr: $(cat stderr)"
+printf 'old(N)<-pesron(N,A)\n\nperson(name, age)\n\047ann\047,70\n' >warn.in
+echo old >d/out
+if command -v python3 >/dev/null; then
+  # Standard error a pipe whose reader is gone: the findings end the run.
+  status=$(python3 -c 'import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+rc = subprocess.run(sys.argv[1:], stderr=w).returncode
+print(128 - rc if rc < 0 else rc)' "$relcalc" --warn warn.in d/out)
+  expect_status 141
+  [ "$(cat d/out)" = old ] || fail "the output was replaced although the findings were lost"
+  expect_only d out
+fi
+
+begin "--warn fails before the commit when its findings cannot be written"
+echo old >d/out
+"$relcalc" --warn warn.in d/out 2>/dev/full >stdout
+status=$?
+expect_status 1
+[ "$(cat d/out)" = old ] || fail "the output was replaced although the findings were lost"
+expect_only d out
+"$relcalc" --warn in d/out 2>/dev/full >stdout
+status=$?
+expect_success
+expect_file "$good_out" d/out
+
 begin "an output in a missing directory fails"
 run in d/missing/out
 expect_error d/missing/out "No such file or directory"
@@ -436,7 +668,7 @@ expect_error d "Is a directory"
 
 begin "an empty output path fails"
 run in ""
-expect_error "" "No such file or directory"
+expect_error "''" "No such file or directory"
 
 begin "a missing input fails without touching the output"
 echo old >d/out

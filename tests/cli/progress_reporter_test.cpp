@@ -37,6 +37,43 @@ TEST(ProgressLine, NamesThePhaseAndHowFarItIs) {
   for (const auto& c : cases) EXPECT_EQ(progress_line(c.snapshot), c.line);
 }
 
+// On a narrow terminal a long table name is shortened first, then the pass
+// count and the words around the time left go, then the program's name; the
+// row count and the share done stay from 40 columns on.
+TEST(ProgressLine, FitsTheWidthKeepingTheNumbers) {
+  progress_snapshot s;
+  s.phase = run_phase::ordering;
+  s.table = "monthly_revenue_by_region_and_product_id";  // 40 characters
+  s.table_rows = 332935;
+  s.passes_done = 100000;
+  s.seconds_left = 125;
+  struct {
+    std::size_t width;
+    const char* line;
+  } cases[] = {
+      {0,
+       "relcalc: ordering monthly_revenue_by_region_and_product_id, 332935 rows: pass 100000 of "
+       "332934, 51%, about 2 min 5 s left"},
+      {79, "relcalc: ordering monthly_revenue_by..., 332935 rows, 51%, about 2 min 5 s left"},
+      {59, "relcalc: ordering mont..., 332935 rows, 51%, 2 min 5 s left"},
+      {50, "ordering mont..., 332935 rows, 51%, 2 min 5 s left"},
+      {39, "ordering monthly_r..., 332935 rows, 51%"},
+  };
+  for (const auto& c : cases) {
+    const std::string line = progress_line(s, c.width);
+    EXPECT_EQ(line, c.line) << c.width;
+    if (c.width > 0) {
+      EXPECT_LE(line.size(), c.width);
+    }
+  }
+  progress_snapshot named = s;
+  named.table = "t\x1b[2Jx\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+  named.seconds_left = -1;
+  // A control character is shown as '?', and a name is never cut inside a
+  // UTF-8 character.
+  EXPECT_EQ(progress_line(named, 39), "ordering t?[2Jx\xC3\xA9..., 332935 rows, 51%");
+}
+
 TEST(OrderingShare, CountsThePositionsThePassesScan) {
   EXPECT_DOUBLE_EQ(ordering_share(0, 1000), 0);
   EXPECT_DOUBLE_EQ(ordering_share(999, 1000), 1);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The progress line of a long run, through the relcalc binary in a real
 # terminal (script(1) gives it one): drawn after a second and erased at the
-# end on a terminal, one line per update with --progress elsewhere, never with
-# --no-progress or on standard output, and the output unchanged by all of it.
+# end on a terminal, also when a signal ends the run; fitted to a narrow
+# terminal; one line per update with --progress elsewhere, never with
+# --no-progress or on standard output; a line that cannot be written stops,
+# not the run; and the output unchanged by all of it.
 # Usage: progress_test.sh RELCALC ROWS (the long run's rows)
 set -u
 relcalc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -22,12 +24,46 @@ awk -v rows="$rows" 'BEGIN {
     printf "%s%d,\047%09d\047\n", (rand() < 0.5 ? "0" : ""), int(rand() * 100), int(rand() * 100)
 }' >long.in
 printf 'o(X)<-t(X)\n\nt(X)\n1\n' >short.in
+# The same rows under a 41-character table name.
+name=monthly_revenue_by_region_and_product_ids
+sed "1s/^o(/$name(/" long.in >named.in
 
-# In a terminal: relcalc ARGUMENT... > FILE, the terminal's bytes in FILE.
+# In a terminal: relcalc ARGUMENT... > FILE, the terminal's bytes in FILE;
+# a last argument that is a number is the terminal's width instead.
 in_terminal() {
   local file=$1
   shift
-  script -q -e -c "$(printf '%q ' "$relcalc" "$@")" /dev/null >"$file" </dev/null
+  local size=""
+  if [[ "${*: -1}" =~ ^[0-9]+$ ]]; then
+    size="stty cols ${*: -1}; "
+    set -- "${@:1:$#-1}"
+  fi
+  script -q -e -c "$size$(printf '%q ' "$relcalc" "$@")" /dev/null >"$file" </dev/null
+}
+
+# Runs relcalc --progress with standard error on a pipe whose reader leaves
+# after the first byte; its exit status in FILE.
+reader_gone() {
+  local file=$1
+  shift
+  "$relcalc" --progress "$@" 2>&1 | head -c 1 >/dev/null
+  echo "${PIPESTATUS[0]}" >"$file"
+}
+
+# Runs relcalc in a terminal as in_terminal does and ends it with SIGTERM
+# once its line is drawn; "gone" in FILE.killed if it ended before.
+terminated() {
+  local file=$1
+  shift
+  script -q -e -c "echo \$\$ >$file.pid; exec $(printf '%q ' "$relcalc" "$@")" /dev/null \
+    >"$file" </dev/null &
+  local pid=$!
+  for _ in $(seq 100); do
+    grep -q 'relcalc: ' "$file" 2>/dev/null && break
+    sleep 0.1
+  done
+  kill -TERM "$(cat "$file.pid")" 2>/dev/null || echo gone >"$file.killed"
+  wait "$pid"
 }
 
 start=$(date +%s%N)
@@ -35,11 +71,19 @@ in_terminal tty.txt --parallel=1 long.in tty.out &
 in_terminal quiet.txt --parallel=1 --no-progress long.in quiet.out &
 "$relcalc" --parallel=1 --progress long.in - >piped.out 2>piped.err &
 in_terminal short.txt short.in short.out &
+in_terminal narrow.txt --parallel=1 named.in named.out 40 &
+reader_gone gone.status --parallel=1 long.in gone.out &
+terminated term.txt --parallel=1 long.in term.out &
 wait
 lasted=$((($(date +%s%N) - start) / 1000000))
 
 cmp -s tty.out quiet.out || fail "the output in a terminal differs from the one without progress"
 cmp -s piped.out quiet.out || fail "standard output holds more than the output"
+[ "$(cat gone.status)" = 0 ] || fail "a progress line without a reader ended the run: $(cat gone.status)"
+cmp -s gone.out quiet.out || fail "a progress line without a reader changed the output"
+cmp -s named.out <(sed "s/^o(/$name(/" quiet.out) || fail "the output in 40 columns differs"
+ls -A | grep -q '^\.' && fail "a temporary file is left: $(ls -A | grep '^\.')"
+[ -e term.out ] && fail "a run ended by a signal left its output"
 [ -s short.out ] || fail "the short run wrote no output"
 [ -s short.txt ] && fail "a short run drew on the terminal: $(od -c short.txt | head -3)"
 [ -s quiet.txt ] && fail "--no-progress drew on the terminal: $(od -c quiet.txt | head -3)"
@@ -54,5 +98,15 @@ else
   grep -q "^relcalc: ordering o, $rows rows: pass [0-9]* of $((rows - 1)), [0-9]*%" piped.err ||
     fail "--progress wrote no progress lines: $(head -c 300 piped.err)"
   grep -q "$esc\|$(printf '\r')" piped.err && fail "--progress redrew a line that is no terminal"
+  # In 40 columns every line fits in 39, the name shortened, the numbers kept.
+  lines=$(tr '\r' '\n' <narrow.txt | sed "s/$esc\[K//g" | grep '^ordering\|^relcalc')
+  grep -q "^ordering monthly_[a-z_]*\.\.\., $rows rows, [0-9]*%" <<<"$lines" ||
+    fail "no shortened line in 40 columns: $(head -c 300 narrow.txt | od -c | head -5)"
+  awk 'length > 39 { print; bad = 1 } END { exit bad }' <<<"$lines" >/dev/null ||
+    fail "lines wider than 39 columns: $(awk 'length > 39' <<<"$lines" | head -3)"
+  if [ ! -e term.txt.killed ]; then
+    [ "$(tail -c 4 term.txt | od -An -tx1 | tr -d ' ')" = "0d1b5b4b" ] ||
+      fail "the line is not erased when a signal ends the run: $(tail -c 20 term.txt | od -c)"
+  fi
 fi
 exit $status

@@ -2,11 +2,14 @@
 # relcalc-import's command line, through the binary: options anywhere, "--",
 # the messages and exit statuses of wrong command lines and bad inputs,
 # standard input, the table name, and nothing written on any error.
-# Usage: import_cli_test.sh RELCALC_IMPORT RELCALC VERSION
+# Usage: import_cli_test.sh RELCALC_IMPORT RELCALC VERSION CHANGE_SHIM
+# In a cross build, RELCALC_EMULATOR is set and the shim is preloaded into the
+# emulated program alone, through qemu-user's QEMU_SET_ENV.
 set -u
 import=$1
 relcalc=$2
 version=$3
+change_shim=$4
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -107,6 +110,35 @@ cp people.csv same.csv
 "$import" same.csv >>same.csv 2>err
 [ $? = 1 ] && [ "$(cat err)" = "relcalc-import: same.csv: is the same file as standard output" ] &&
   cmp -s people.csv same.csv || { echo "FAIL: input as output: $(cat err)"; failed=1; }
+
+# A file changed between the two passes: each chunk of about a megabyte is
+# checked before a row of it is written, so the block holds only rows read
+# as the first pass read them, and the run fails. changed FILE OFFSET TEXT
+# runs relcalc-import on FILE with TEXT written at OFFSET before the second
+# pass.
+changed() {
+  local preload=(LD_PRELOAD="$change_shim")
+  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$change_shim")
+  env CHANGE_SHIM_FILE="$1" CHANGE_SHIM_OFFSET="$2" CHANGE_SHIM_TEXT="$3" "${preload[@]}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$import" "$1" >out 2>err
+}
+make_big() { { echo 'id,n'; seq 1 400000 | sed 's/.*/&,&/'; } >big.csv; }
+make_big
+"$import" big.csv >whole 2>err || { echo "FAIL: big.csv: $(cat err)"; failed=1; }
+changed big.csv 3000000 q
+status=$?
+rows=$(($(wc -l <out) - 2))
+[ $status = 1 ] && [ "$rows" -gt 0 ] && [ "$rows" -lt 400000 ] &&
+  [ "$(cat err)" = "relcalc-import: big.csv: changed while it was read: the block written holds only its first $rows rows" ] &&
+  cmp -s out <(head -n $((rows + 2)) whole) ||
+  { echo "FAIL: a file changed in its third megabyte: status $status, $(cat err)"; failed=1; }
+make_big
+changed big.csv 8 q
+[ $? = 1 ] && [ ! -s out ] &&
+  [ "$(cat err)" = "relcalc-import: big.csv: changed while it was read: nothing was written" ] ||
+  { echo "FAIL: a file changed in its first megabyte: $(cat err)"; failed=1; }
+rm -f big.csv whole
 
 # What relcalc-import writes is a relcalc input of its own.
 "$import" people.csv 2>/dev/null >in.txt && "$relcalc" in.txt - >out 2>err &&

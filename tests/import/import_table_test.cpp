@@ -14,22 +14,28 @@
 namespace relcalc {
 namespace {
 
+using namespace std::string_view_literals;
+
 const csv_format kCsv{',', true};
 const csv_format kTsv{'\t', false};
 
-// Both passes over `text`, as relcalc-import runs them: the block written,
-// then one line "LINE: report" per change; or "error LINE: message" alone.
+// Both passes over `text`, as relcalc-import runs them, in chunks of 7 bytes
+// so that most inputs have several: the block written, then one line
+// "LINE: report" per change; or "error LINE: message" alone.
 std::string convert(std::string_view text, csv_format format, const import_request& request) {
   table_plan plan;
   import_error error;
   csv_reader first(text, format);
+  first.set_chunk_size(7);
   if (!plan_table(first, request, plan, error))
     return (error.command_line ? "usage: " : "error " + std::to_string(error.line) + ": ") +
            error.message;
   std::string block;
   output_buffer out(&block);
   csv_reader second(text, format);
-  EXPECT_TRUE(write_table_block(second, plan, out));
+  second.set_chunk_size(7);
+  block_written written;
+  EXPECT_TRUE(write_table_block(second, plan, out, written));
   out.flush();
   for (std::size_t k = 0; k < kChangeKinds; ++k)
     if (plan.changes[k].total > 0)
@@ -50,10 +56,10 @@ import_request named(bool header = true, const std::vector<std::string>& text = 
 }
 
 struct import_case {
-  const char* input;
+  std::string_view input;
   csv_format format;
   import_request request;
-  const char* output;
+  std::string_view output;
 };
 
 const import_case kCases[] = {
@@ -65,14 +71,13 @@ const import_case kCases[] = {
      "\nt(a,b,c)\n'2147483648','-2147483649','60.5'\n"},
     {"hex,n\n10de,1\n1000,2\n", kCsv, named(), "\nt(hex,n)\n'10de',1\n'1000',2\n"},
     {"a, b\n1, 2\n", kCsv, named(), "\nt(a,b)\n1,' 2'\n"},
-    // Empty values: '' in text, empty in numbers, except as the last value
-    // (a trailing comma adds no value) and in a one-column table (an empty
-    // line would end the block). A column with no value at all is text.
-    {"n,s,m\n,,\n1,x,2\n", kCsv, named(),
-     "\nt(n,s,m)\n,'',''\n1,'x',2\n2: 1 empty number in the last column written as '' (1 in "
-     "all)\n"},
+    // Empty values: '' in text, empty in numbers wherever they stand (a row
+    // that ends in a comma reads its last value as empty), except in a
+    // one-column table, where an empty line would end the block. A column
+    // with no value at all is text.
+    {"n,s,m\n,,\n1,x,2\n", kCsv, named(), "\nt(n,s,m)\n,'',\n1,'x',2\n"},
     {"n\n\n5\n\n", kCsv, named(),
-     "\nt(n)\n''\n5\n''\n2: 1 empty number in the last column written as '' (2 in all)\n"},
+     "\nt(n)\n''\n5\n''\n2: 1 empty number in a one-column table written as '' (2 in all)\n"},
     {"s\n\nx\n", kCsv, named(), "\nt(s)\n''\n'x'\n"},
     {"a,b\n,\n", kCsv, named(), "\nt(a,b)\n'',''\n"},
     // What the format cannot hold, replaced and reported once per kind.
@@ -82,6 +87,21 @@ const import_case kCases[] = {
      "\nt(a,b)\n'x y','1 2 3'\n2: 3 line breaks replaced by spaces (3 in all)\n"},
     {"a,b\n1,2\n\n3,4\r\n\r\n", kCsv, named(),
      "\nt(a,b)\n1,2\n3,4\n3: 1 empty line skipped (2 in all)\n"},
+    // Bytes that are not UTF-8 (Latin-1, a surrogate, an overlong form, a
+    // sequence cut short) and NUL bytes are written as they stand, and
+    // reported.
+    {"w,n\ncaf\xC3\xA9 \xF0\x9F\x8D\xB5,1\ncaf\xE9,2\n\xED\xA0\x80\xC0\xAF,3\n\xE2\x82,4\n", kCsv,
+     named(),
+     "\nt(w,n)\n'caf\xC3\xA9 "
+     "\xF0\x9F\x8D\xB5',1\n'caf\xE9',2\n'\xED\xA0\x80\xC0\xAF',3\n'\xE2\x82',4\n"
+     "3: 1 byte that is not UTF-8 written as it stands (8 in all)\n"},
+    {"s\nx\0y\n\0\0\n"sv, kCsv, named(),
+     "\nt(s)\n'x\0y'\n'\0\0'\n2: 1 NUL byte written as it stands (3 in all)\n"sv},
+    // Line ends: a carriage return alone ends a record too; inside quotes
+    // it is a line break in the field.
+    {"name,qty\rapple,3\rpear,5\r", kCsv, named(), "\nt(name,qty)\n'apple',3\n'pear',5\n"},
+    {"\"name\",\"qty\"\r\"a\rb\",3\r", kCsv, named(),
+     "\nt(name,qty)\n'a b',3\n2: 1 line break replaced by a space (1 in all)\n"},
     // RFC 4180 quoting: delimiters, doubled quotes, CRLF.
     {"name,n\r\n\"Union County, \"\"Troy\"\" Shelton\",3\r\n", kCsv, named(),
      "\nt(name,n)\n'Union County, \"Troy\" Shelton',3\n"},
@@ -153,14 +173,16 @@ std::string random_csv(std::mt19937& rng, std::size_t width, std::size_t rows) {
       for (char ch : field) csv += ch == '"' ? std::string("\"\"") : std::string(1, ch);
       csv += '"';
     }
-    csv += rng() % 2 ? "\n" : "\r\n";
+    const char* line_ends[] = {"\n", "\r\n", "\r"};
+    csv += line_ends[rng() % 3];
   }
   return csv;
 }
 
 // Whatever relcalc-import writes, relcalc reads back as one table with a row
-// per record and a value per column; numbers read as the numbers they are,
-// texts are quoted.
+// per record and a value per column, but for empty numbers at a row's end,
+// which a trailing comma leaves out and relcalc reads as empty; numbers read
+// as the numbers they are, texts are quoted.
 TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
   std::mt19937 rng(12);
   for (int round = 0; round < 300; ++round) {
@@ -174,7 +196,8 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
     std::string block;
     output_buffer out(&block);
     csv_reader second(csv, kCsv);
-    ASSERT_TRUE(write_table_block(second, plan, out));
+    block_written written;
+    ASSERT_TRUE(write_table_block(second, plan, out, written));
     out.flush();
 
     std::string echo;
@@ -193,10 +216,13 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
     ASSERT_EQ(t.columns.size(), width) << block;
     ASSERT_EQ(t.rows.size(), rows) << block;
     for (std::size_t r = 0; r < rows; ++r) {
-      ASSERT_EQ(t.rows[r].size(), width) << block;
-      for (std::size_t c = 0; c < width; ++c) {
+      ASSERT_GE(t.rows[r].size(), 1u) << block;
+      ASSERT_LE(t.rows[r].size(), width) << block;
+      for (std::size_t c = t.rows[r].size(); c < width; ++c)
+        EXPECT_EQ(plan.kinds[c], column_kind::number) << block;
+      for (std::size_t c = 0; c < t.rows[r].size(); ++c) {
         std::string_view v = t.rows[r][c];
-        if (plan.kinds[c] == column_kind::number && v != "''" && !v.empty()) {
+        if (plan.kinds[c] == column_kind::number && !(v == "''" && width == 1) && !v.empty()) {
           EXPECT_EQ(std::to_string(read_number(v)), v) << block;
         }
         if (plan.kinds[c] == column_kind::text) {
@@ -206,6 +232,90 @@ TEST(ImportTable, RelcalcReadsBackEveryRowWhole) {
         }
       }
     }
+  }
+}
+
+// The first pass over `before` and the second over `after`, as when the
+// file is changed between them, in chunks of `chunk` bytes: what the second
+// pass wrote, and whether it succeeded.
+std::pair<std::string, bool> write_after_change(std::string_view before, std::string_view after,
+                                                std::uint64_t chunk) {
+  table_plan plan;
+  import_error error;
+  csv_reader first(before, kCsv);
+  first.set_chunk_size(chunk);
+  EXPECT_TRUE(plan_table(first, named(), plan, error)) << before;
+  std::string block;
+  output_buffer out(&block);
+  csv_reader second(after, kCsv);
+  second.set_chunk_size(chunk);
+  block_written written;
+  bool same = write_table_block(second, plan, out, written);
+  out.flush();
+  return {block, same};
+}
+
+// Each chunk is checked before any of its rows is written: a change writes
+// the rows of the chunks before it and no more. In chunks of 8 bytes the
+// input below is "a,b\n1,2\n", "3,4\n5,6\n" and "7,8\n".
+TEST(ImportTable, AChangedInputWritesOnlyTheChunksBeforeTheChange) {
+  const std::string_view before = "a,b\n1,2\n3,4\n5,6\n7,8\n";
+  struct change_case {
+    std::string_view after;
+    std::string_view written;
+  };
+  const change_case cases[] = {
+      // A text where the first pass saw a number, in the second chunk.
+      {"a,b\n1,2\n3,4\n5,q\n7,8\n", "\nt(a,b)\n1,2\n"},
+      // A change in the first chunk: nothing, not even the header line.
+      {"a,b\n9,2\n3,4\n5,6\n7,8\n", ""},
+      // The same bytes shifted: a longer second chunk.
+      {"a,b\n1,2\n3,44\n5,6\n7,8\n", "\nt(a,b)\n1,2\n"},
+      // Grown or cut at the end.
+      {"a,b\n1,2\n3,4\n5,6\n7,8\n9,9\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      {"a,b\n1,2\n3,4\n5,6\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      {"a,b\n1,2\n3,4\n5,6\n7,8", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      // A record of another width is found before its chunk is written.
+      {"a,b\n1,2\n3,4,5\n5,6\n7,8\n", "\nt(a,b)\n1,2\n"},
+  };
+  for (const change_case& c : cases) {
+    auto [block, same] = write_after_change(before, c.after, 8);
+    EXPECT_FALSE(same) << c.after;
+    EXPECT_EQ(block, c.written) << c.after;
+  }
+  auto [block, same] = write_after_change(before, before, 8);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(block, "\nt(a,b)\n1,2\n3,4\n5,6\n7,8\n");
+}
+
+// On random inputs, each changed at one random byte (replaced, inserted or
+// removed), in chunks of random size: the second pass succeeds exactly when
+// the input is the same, and what it writes is a start of the block of the
+// input the first pass read, ending at a line end.
+TEST(ImportTable, AChangedInputWritesAStartOfTheRightBlock) {
+  std::mt19937 rng(31);
+  const char bytes[] = {'a', '7', ',', '"', '\n', '\r', '\''};
+  for (int round = 0; round < 500; ++round) {
+    std::string before = "h1,h2\n" + random_csv(rng, 2, 1 + rng() % 8);
+    std::string after = before;
+    std::size_t at = rng() % after.size();
+    switch (rng() % 3) {
+      case 0:
+        after[at] = bytes[rng() % sizeof bytes];
+        break;
+      case 1:
+        after.insert(at, 1, bytes[rng() % sizeof bytes]);
+        break;
+      default:
+        after.erase(at, 1);
+    }
+    std::uint64_t chunk = 1 + rng() % 24;
+    auto [whole, whole_same] = write_after_change(before, before, chunk);
+    ASSERT_TRUE(whole_same) << before;
+    auto [block, same] = write_after_change(before, after, chunk);
+    EXPECT_EQ(same, after == before) << before << "\n---\n" << after;
+    EXPECT_TRUE(whole.starts_with(block)) << before << "\n---\n" << after;
+    EXPECT_TRUE(block.empty() || block.back() == '\n') << block;
   }
 }
 

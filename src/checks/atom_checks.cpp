@@ -1,0 +1,130 @@
+// Checking a rule's atoms. This file's external interface is just
+// check_atoms (atom_checks.h).
+#include "atom_checks.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "diagnostics.h"
+#include "kind_words.h"
+#include "spelling.h"
+#include "values.h"
+
+namespace relcalc {
+
+namespace {
+
+// Reports an atom whose relation name no table holds before this rule.
+void check_missing_relation(const rule_facts& rule, const atom_facts& atom, rule_reporter& report) {
+  const input_facts& input = *rule.input;
+  std::string_view name = atom.terms.name;
+  auto later = input.first_head.find(std::string(name));
+  if (std::size_t blank = find_blank(name); blank != std::string_view::npos) {
+    report.warn(name.substr(blank), "space",
+                "the space is part of the relation name " + quote(name) +
+                    ", which names no table: the atom reads no rows",
+                atom.unblank_name.empty() ? "" : "did you mean " + quote(atom.unblank_name) + "?");
+  } else if (later != input.first_head.end()) {
+    report.warn(name, "forward-reference",
+                quote(name) + " is created only by the rule at line " +
+                    std::to_string(later->second) + ", which runs later: here it has no rows");
+  } else {
+    std::vector<std::string_view> known(input.names.begin(), input.names.end());
+    std::string_view close = closest_name(name, known);
+    report.warn(name, "unknown-relation",
+                "no table or rule head is named " + quote(name) + ": the atom reads no rows",
+                close.empty() ? "" : "did you mean " + quote(close) + "?");
+  }
+}
+
+// Reports an atom that names no table it can read, or one of another width.
+void check_relation(const rule_facts& rule, const atom_facts& atom, rule_reporter& report) {
+  std::string_view name = atom.terms.name;
+  const table_facts* t = atom.table;
+  if (t == nullptr) {
+    check_missing_relation(rule, atom, report);
+    return;
+  }
+  if (rule.head_created && name == rule.head.name) {
+    report.warn(name, "forward-reference",
+                "the atom reads this rule's own head " + quote(name) +
+                    ", which no earlier rule filled: it has no rows");
+    return;
+  }
+  const std::vector<std::string_view>& terms = atom.terms.columns;
+  if (terms.size() == t->columns.size() || std::any_of(terms.begin(), terms.end(), is_unclosed))
+    return;
+  std::size_t n = terms.size();
+  report.warn(name, "arity",
+              quote(name) + " has " + std::to_string(t->columns.size()) +
+                  " columns, but this atom " + "gives " + std::to_string(n) +
+                  (n == 1 ? " term" : " terms") +
+                  (n > t->columns.size() ? ": the terms past its columns read empty values" : ""));
+}
+
+// Reports a quoted constant cut at a space or comma; the terms up to the one
+// that closes its quote are its pieces. Returns the term after the last
+// piece.
+std::size_t check_cut_term(const rule_facts& rule, const header_text& terms, std::size_t k,
+                           rule_reporter& report) {
+  std::string_view term = terms.columns[k];
+  std::size_t end = static_cast<std::size_t>(term.data() - rule.text.data()) + term.size();
+  char cut = end < rule.text.size() ? rule.text[end] : ')';
+  report.warn(term, "split-constant",
+              std::string("the quoted constant is cut at the ") +
+                  (cut == ','   ? "comma"
+                   : cut == ' ' ? "space"
+                                : quote(std::string(1, cut))) +
+                  ": " + quote(term) + " and what follows are separate terms",
+              "a quoted constant in an atom can hold no space or comma");
+  for (++k; k < terms.columns.size(); ++k) {
+    std::string_view piece = terms.columns[k];
+    if (!piece.empty() && piece.back() == '\'') return k + 1;
+  }
+  return k;
+}
+
+// Reports a term that is a constant though it looks like a wildcard or a
+// variable, or a constant of a kind that its column never holds.
+void check_term(const atom_facts& atom, std::size_t k, rule_reporter& report) {
+  std::string_view term = atom.terms.columns[k];
+  if (term.empty() || term[0] == '_') {
+    report.warn(term, "wildcard",
+                term.empty()  ? "an empty term is a constant: it matches only an empty value"
+                : term == "_" ? "'_' is a constant, not a wildcard: it matches only the value _"
+                              : quote(term) +
+                                    " begins with '_', so it is a constant, not a "
+                                    "variable",
+                "a variable that is no column of the head matches every value");
+    return;
+  }
+  const table_facts* t = atom.table;
+  if (t == nullptr || !t->kinds_known || is_variable(term)) return;
+  value_kinds column = k < t->kinds.size() ? t->kinds[k] : value_kinds{};
+  if (column.any() && !column.covers(kind_of(term)))
+    report.warn(
+        term, "quote-mismatch",
+        "no value in column " + std::to_string(k + 1) + " of " + quote(atom.terms.name) + " is " +
+            kind_name(kind_of(term)) + ", so the constant " + std::string(term) + " matches no row",
+        term[0] >= 'a' && term[0] <= 'z' ? "a variable begins with an upper-case letter" : "");
+}
+
+}  // namespace
+
+void check_atoms(const rule_facts& rule, rule_reporter& report) {
+  for (const atom_facts& atom : rule.atoms) {
+    check_relation(rule, atom, report);
+    const std::vector<std::string_view>& terms = atom.terms.columns;
+    for (std::size_t k = 0; k < terms.size();) {
+      if (is_unclosed(terms[k])) {
+        k = check_cut_term(rule, atom.terms, k, report);
+        continue;
+      }
+      check_term(atom, k, report);
+      ++k;
+    }
+  }
+}
+
+}  // namespace relcalc

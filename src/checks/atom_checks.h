@@ -1,0 +1,18 @@
+// The checks of a rule's atoms: the table each one names, and what each of
+// its terms matches. This file's external interface is just check_atoms.
+#ifndef RELCALC_ATOM_CHECKS_H_
+#define RELCALC_ATOM_CHECKS_H_
+
+#include "rule_facts.h"
+#include "rule_reporter.h"
+
+namespace relcalc {
+
+// Reports, for each atom in text order, a relation name that finds no rows
+// or a table of another width, then each term that matches other than it
+// looks.
+void check_atoms(const rule_facts& rule, rule_reporter& report);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_ATOM_CHECKS_H_

@@ -1,0 +1,236 @@
+// Checking a rule's conditions. This file's external interface is
+// check_conditions and check_assignments (condition_checks.h).
+#include "condition_checks.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "diagnostics.h"
+#include "kind_words.h"
+#include "spelling.h"
+#include "values.h"
+
+namespace relcalc {
+
+namespace {
+
+bool has_odd_quotes(std::string_view text) {
+  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
+}
+
+// How a comparison's constant reads as a number, when it reads other than as
+// written: empty when it is a plain whole number in the 32-bit range.
+std::string number_problem(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (is_blank(text[i]) || text[i] == '\n' || text[i] == '\r')) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  std::size_t digits = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  std::string number = std::to_string(read_number(text));
+  if (i == digits) return "is not a number and reads as 0";
+  std::size_t rest = i;
+  while (rest < text.size() && is_blank(text[rest])) ++rest;
+  if (rest < text.size())
+    return "reads as the number " + number + ": only its leading digits count";
+  std::string written(text.substr(digits, i - digits));
+  written.erase(0, std::min(written.find_first_not_of('0'), written.size() - 1));
+  std::string magnitude = number[0] == '-' ? number.substr(1) : number;
+  if (written != magnitude) return "lies outside the 32-bit range and reads as " + number;
+  return {};
+}
+
+// One condition taken apart as the checks look at it. Invariant: the views
+// are into the condition's text; `name` is the side that names a variable
+// and `constant` the other, after the exchange of sides.
+struct condition_parts {
+  std::string_view left;
+  std::string_view right;
+  std::string_view name;
+  std::string_view constant;
+  std::size_t at = 0;    // the operator's position
+  bool swapped = false;  // the sides were exchanged
+  std::string read_as;   // how the condition is read, in words
+  std::string numeric;   // how its constant reads as a number, when oddly
+};
+
+condition_parts parts_of(const condition_facts& item) {
+  condition_parts p;
+  const condition& c = item.c;
+  p.at = operator_position(item.text);
+  p.left = item.text.substr(0, p.at);
+  p.right = item.text.substr(p.at + 1);
+  p.swapped = is_variable(p.right);
+  p.name = p.swapped ? p.right : p.left;
+  p.constant = p.swapped ? p.left : p.right;
+  p.read_as = quote(c.left) + " " + c.op + " " + quote(c.right);
+  if (c.op != '=' && !c.right_is_text) {
+    p.numeric = number_problem(c.right);
+    if (!p.numeric.empty()) p.numeric = ", and " + quote(c.right) + " " + p.numeric;
+  }
+  return p;
+}
+
+// Reports an operator that is not the one the condition seems to hold;
+// true when it did.
+bool check_operator(const condition_facts& item, const condition_parts& p, rule_reporter& report) {
+  std::string_view text = item.text;
+  const condition& c = item.c;
+  if (has_odd_quotes(p.left)) {
+    report.warn(text.substr(p.at), "operator-in-text",
+                "the " + quote(std::string(1, c.op)) +
+                    " inside the quoted text is taken as the operator: the condition is read "
+                    "as " +
+                    p.read_as);
+    return true;
+  }
+  std::string_view ops = "=<>";
+  std::size_t at = p.at;
+  bool next = at + 1 < text.size() && ops.find(text[at + 1]) != std::string_view::npos;
+  bool prev = at > 0 && (ops.find(text[at - 1]) != std::string_view::npos || text[at - 1] == '!');
+  if (next || prev) {
+    std::string_view pair = text.substr(next ? at : at - 1, 2);
+    report.warn(
+        pair, "compound-operator",
+        quote(pair) + " is not an operator: the condition is read as " + p.read_as + p.numeric);
+    return true;
+  }
+  if (is_variable(p.left) && p.swapped) {
+    report.warn(text, "variable-comparison",
+                "a condition cannot compare two variables: " + quote(text) +
+                    " tests the values of " + c.left + " against the constant " + c.right +
+                    p.numeric);
+    return true;
+  }
+  return false;
+}
+
+// Reports a space that is part of the variable's name or of the constant;
+// true when it did.
+bool check_spaces(const condition_facts& item, const condition_parts& p, rule_reporter& report) {
+  const condition& c = item.c;
+  if (std::size_t blank = find_blank(p.name); blank != std::string_view::npos) {
+    report.warn(p.name.substr(blank), "space",
+                "the space is part of the name " + quote(p.name) +
+                    ", which is no variable of the rule: the condition tests nothing");
+    return true;
+  }
+  std::string_view constant = p.constant;
+  std::size_t first = constant.find_first_not_of(" \t");
+  if (first != 0 && first != std::string_view::npos &&
+      (c.op == '=' || is_quoted(constant.substr(first)))) {
+    report.warn(constant, "space",
+                "the space is part of the constant " + quote(constant) +
+                    (c.op == '=' ? ": only values with that space equal it"
+                                 : ": it does not begin with a quote, so it compares as a number"));
+    return true;
+  }
+  std::size_t last = constant.find_last_not_of(" \t");
+  if (last != std::string_view::npos && last + 1 < constant.size() &&
+      (c.op == '=' || c.right_is_text)) {
+    report.warn(constant.substr(last + 1), "space",
+                "the space at the end is part of the constant " + quote(constant));
+    return true;
+  }
+  return false;
+}
+
+// Reports a condition that no value of an input column it reads can pass,
+// judged by the kinds of value the column holds; true when it did.
+bool check_kinds(const rule_facts& rule, const condition_facts& item, rule_reporter& report) {
+  const condition& c = item.c;
+  auto found = rule.places.find(c.left);
+  if (found == rule.places.end()) return false;
+  for (const auto& [a, k] : found->second) {
+    const table_facts* t = rule.atoms[a].table;
+    if (t == nullptr || !t->kinds_known || k >= t->kinds.size()) continue;
+    const value_kinds& column = t->kinds[k];
+    if (!column.any()) continue;
+    std::string where =
+        "column " + std::to_string(k + 1) + " of " + quote(rule.atoms[a].terms.name);
+    if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
+      report.warn(item.text, "quote-mismatch",
+                  "no value in " + where + " is " + kind_name(kind_of(c.right)) + ", so " +
+                      quote(item.text) + " holds for no row");
+    } else if (c.op != '=' && !c.right_is_text && column.quoted) {
+      report.warn(item.text, "comparison-kind",
+                  quote(item.text) + " compares numbers, but " + where +
+                      " holds quoted text, which reads as the number 0");
+    } else if (c.op != '=' && c.right_is_text && !column.quoted) {
+      report.warn(item.text, "comparison-kind",
+                  quote(item.text) + " compares quoted text byte by byte, but " + where +
+                      " holds no quoted text");
+    } else {
+      continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// Reports the first way one condition compares other than it looks; true
+// when it did.
+bool check_condition(const rule_facts& rule, const condition_facts& item, rule_reporter& report) {
+  condition_parts p = parts_of(item);
+  if (check_operator(item, p, report) || check_spaces(item, p, report)) return true;
+  const condition& c = item.c;
+  if (rule.places.count(c.left) == 0 && rule.head_set.count(c.left) == 0) {
+    std::string_view close = closest_name(c.left, rule.variables());
+    report.warn(item.text, "unknown-variable",
+                quote(c.left) + " is no term of an atom and no column of the head: " +
+                    quote(item.text) + " tests nothing",
+                close.empty() ? "" : "did you mean " + quote(close) + "?");
+    return true;
+  }
+  if (!p.numeric.empty()) {
+    report.warn(
+        p.constant, "not-a-number",
+        quote(item.text) + " compares numbers, since its constant is not quoted" + p.numeric);
+    return true;
+  }
+  return check_kinds(rule, item, report);
+}
+
+}  // namespace
+
+std::vector<bool> check_conditions(const rule_facts& rule, rule_reporter& report) {
+  std::vector<bool> reported;
+  reported.reserve(rule.conditions.size());
+  for (const condition_facts& c : rule.conditions)
+    reported.push_back(check_condition(rule, c, report));
+  return reported;
+}
+
+void check_assignments(const rule_facts& rule, const std::vector<bool>& reported,
+                       rule_reporter& report) {
+  std::vector<std::size_t> ordered(rule.conditions.size());
+  for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = i;
+  std::sort(ordered.begin(), ordered.end(), [&rule](std::size_t a, std::size_t b) {
+    return rule.conditions[a].text > rule.conditions[b].text;
+  });
+  // The first condition on each left side, and whether another follows it.
+  std::unordered_map<std::string_view, std::pair<std::size_t, bool>> first_on;
+  for (std::size_t i : ordered) {
+    auto [at, is_new] = first_on.try_emplace(rule.conditions[i].c.left, i, false);
+    if (!is_new) at->second.second = true;
+  }
+  for (std::string_view column : rule.head_set) {
+    if (is_variable(column) && rule.places.count(column) != 0) continue;
+    auto found = first_on.find(column);
+    if (found == first_on.end()) continue;
+    const auto [first, tested_after] = found->second;
+    const condition_facts& c = rule.conditions[first];
+    if (c.c.op == '=' || reported[first]) continue;
+    std::string name(column);
+    std::string message = "no atom binds ";
+    message.append(name).append(", so ").append(quote(c.text));
+    message.append(" does not test it: it sets ").append(name).append(" to ").append(c.c.right);
+    report.warn(c.text, "assigning-comparison", std::move(message),
+                tested_after ? "the conditions on " + name +
+                                   " that sort below it in byte order then test that value"
+                             : "");
+  }
+}
+
+}  // namespace relcalc

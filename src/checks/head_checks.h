@@ -1,0 +1,26 @@
+// The checks of a rule's head: its syntax, the table it names, and its
+// columns against that table's. This file's external interface is
+// check_head, check_head_constants and check_self_copy.
+#ifndef RELCALC_HEAD_CHECKS_H_
+#define RELCALC_HEAD_CHECKS_H_
+
+#include "rule_facts.h"
+#include "rule_reporter.h"
+
+namespace relcalc {
+
+// Reports a malformed head, and a head that binds other than its table reads:
+// an input table, or a table whose columns differ from the head's terms.
+void check_head(const rule_facts& rule, rule_reporter& report);
+
+// Reports a constant among a new head's terms: it names a column that no atom
+// fills, so the column stays empty unless a condition sets it.
+void check_head_constants(const rule_facts& rule, rule_reporter& report);
+
+// Reports an atom that reads the head's own table with its very columns as
+// terms: every row it accepts is a copy of a row the table already holds.
+void check_self_copy(const rule_facts& rule, rule_reporter& report);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_HEAD_CHECKS_H_

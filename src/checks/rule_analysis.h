@@ -1,0 +1,61 @@
+// The analysis of an input's rules: the rule phase played without rows, with
+// the evaluator's own store, name index and head lookup, so that each rule
+// finds the tables it reads and writes as the run will, and with the kinds of
+// value that each rule can append followed from rule to rule. The checks
+// only read what it finds. This file's external interface is table_summary
+// and rule_analysis.
+#ifndef RELCALC_RULE_ANALYSIS_H_
+#define RELCALC_RULE_ANALYSIS_H_
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "rule_facts.h"
+#include "table.h"
+
+namespace relcalc {
+
+// What the reading of the input knows of one input table. Invariant: `line`
+// is the header's line number, and kinds[k] covers value k of every row.
+struct table_summary {
+  std::string name;
+  std::vector<std::string> columns;
+  std::size_t line = 0;
+  std::vector<value_kinds> kinds;
+};
+
+// Works out the facts of every rule line in order. Invariant: index_ maps
+// every name that the rule phase's name index holds before the current rule,
+// and tables_[i] is what is known of store_[i].
+class rule_analysis {
+ public:
+  // REQUIRES: rules[i] is the text of line i + 1; both outlive the analysis.
+  rule_analysis(std::span<const std::string> rules, std::span<const table_summary> tables);
+
+  // Hands the facts of each rule line to `visit`, in order; each stays valid
+  // only during its call.
+  void for_each_rule(const std::function<void(const rule_facts&)>& visit);
+
+ private:
+  void analyse(std::size_t line, std::string_view rule);
+  rule_facts::shape shape_of(std::string_view rule) const;
+  void resolve_head();
+  void split_items();
+  void resolve_atoms();
+  void add_head_kinds();
+
+  std::span<const std::string> rules_;
+  input_facts input_;
+  table_store store_;
+  name_index index_;
+  std::vector<table_facts> tables_;
+  rule_facts facts_;
+  std::size_t head_at_ = 0;
+};
+
+}  // namespace relcalc
+
+#endif  // RELCALC_RULE_ANALYSIS_H_

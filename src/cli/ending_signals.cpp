@@ -1,0 +1,66 @@
+// The handler of the signals that end a program, and holding them off from
+// the commit point on. This file's external interface is
+// prepare_ending_signals, set_signal_temp_file, set_signal_progress_line and
+// hold_ending_signals (ending_signals.h).
+#include "ending_signals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace relcalc {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
+
+// What the handler cleans up; read in the handler, so lock-free atomics.
+std::atomic<const char*> temp_file{nullptr};
+std::atomic<int> progress_fd{-1};
+
+// Erases the progress line and removes the temporary file, then dies of the
+// signal as if unhandled: the signal stays blocked while the handler runs, so
+// raising it again takes effect when the handler returns, with the default
+// action restored.
+extern "C" void clean_up_and_die(int sig) {
+  const int fd = progress_fd.load();
+  if (fd >= 0) {
+    constexpr char kErase[] = "\r\x1b[K";
+    [[maybe_unused]] ssize_t ignored = write(fd, kErase, sizeof kErase - 1);
+  }
+  const char* path = temp_file.load();
+  if (path != nullptr) unlink(path);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+}  // namespace
+
+void prepare_ending_signals() {
+  static_assert(std::atomic<const char*>::is_always_lock_free);
+  static_assert(std::atomic<int>::is_always_lock_free);
+  for (int sig : kEndingSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = clean_up_and_die;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void set_signal_temp_file(const char* path) { temp_file.store(path); }
+
+void set_signal_progress_line(int fd) { progress_fd.store(fd); }
+
+void hold_ending_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+}  // namespace relcalc

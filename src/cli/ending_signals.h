@@ -1,0 +1,37 @@
+// What the signals that end a program do in relcalc's programs: the progress
+// line is erased and the temporary output file removed before the program
+// dies of the signal; a reader that goes away (SIGPIPE) ends the program
+// quietly the same way; from the commit point on they are held off for good,
+// so that a replaced output is never reported as a failure. This file's
+// external interface is prepare_ending_signals, set_signal_temp_file,
+// set_signal_progress_line and hold_ending_signals.
+#ifndef RELCALC_ENDING_SIGNALS_H_
+#define RELCALC_ENDING_SIGNALS_H_
+
+namespace relcalc {
+
+// Makes SIGHUP, SIGINT, SIGQUIT, SIGTERM and SIGPIPE erase the progress line
+// and remove the temporary file, then end the program as if unhandled (so
+// with the status a shell expects, 128 + the signal); a signal the caller
+// ignores stays ignored. Ignores SIGXFSZ, so that a write beyond the file
+// size limit fails with EFBIG and is reported, whatever the output is. Call
+// it before any thread starts.
+void prepare_ending_signals();
+
+// Names the temporary file that such a signal removes, or none (nullptr).
+// The text must stay unchanged until it is named no more.
+void set_signal_temp_file(const char* path);
+
+// Records the descriptor on which a progress line stands, for such a signal
+// to erase it, or -1 when none stands.
+void set_signal_progress_line(int fd);
+
+// Holds off those signals in the calling thread for the rest of the process:
+// the commit point, after which the program finishes whatever arrives (a
+// reader gone away then shows as EPIPE). REQUIRES: the calling thread is the
+// program's only one, so that no other thread can take a signal.
+void hold_ending_signals();
+
+}  // namespace relcalc
+
+#endif  // RELCALC_ENDING_SIGNALS_H_

@@ -1,0 +1,135 @@
+/* A test-only shim for LD_PRELOAD that forces the faults and races that a
+   run's output must survive, each only when its variables are set:
+   - FAULT_PLANT=PATH, FAULT_PLANT_TARGET=T: right after stat or lstat finds
+     no PATH, a symbolic link PATH -> T appears, once (another user's move
+     between a look at a name and its use);
+   - FAULT_WRITE_PATH=PATH, FAULT_WRITE_AT=N, FAULT_WRITE_ERRNO=E (default
+     ENOSPC): writes to the file PATH fail with E from offset N on, a write
+     across N is cut there; with ENOSPC, posix_fallocate beyond N fails too,
+     as on a full disk;
+   - FAULT_SETXATTR=E: fsetxattr fails with E;
+   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename or ftruncate: the process
+     sends itself signal S right after that call. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+/* The next definition of `name` after this shim's. */
+static void* next_symbol(const char* name) { return dlsym(RTLD_NEXT, name); }
+
+/* Whether `fd` is open on the file `path`. */
+static int fd_names(int fd, const char* path) {
+  char link[64];
+  char target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n < 0) return 0;
+  target[n] = '\0';
+  return strcmp(target, path) == 0;
+}
+
+static int int_variable(const char* name, int fallback) {
+  const char* value = getenv(name);
+  return value != NULL ? atoi(value) : fallback;
+}
+
+/* Plants the link of FAULT_PLANT when `path` is it and was not found. */
+static void plant_after_miss(const char* path, int result) {
+  static int planted;
+  const char* plant = getenv("FAULT_PLANT");
+  if (result == 0 || errno != ENOENT || planted || plant == NULL || strcmp(path, plant) != 0)
+    return;
+  planted = 1;
+  int err = errno;
+  if (symlink(getenv("FAULT_PLANT_TARGET"), plant) != 0) perror("fault_shim: symlink");
+  errno = err;
+}
+
+static void signal_after(const char* call) {
+  const char* after = getenv("FAULT_SIGNAL_AFTER");
+  if (after != NULL && strcmp(after, call) == 0) kill(getpid(), int_variable("FAULT_SIGNAL", 0));
+}
+
+int stat(const char* path, struct stat* st) {
+  int (*real)(const char*, struct stat*);
+  void* symbol = next_symbol("stat");
+  memcpy(&real, &symbol, sizeof real);
+  int result = real(path, st);
+  plant_after_miss(path, result);
+  return result;
+}
+
+int lstat(const char* path, struct stat* st) {
+  int (*real)(const char*, struct stat*);
+  void* symbol = next_symbol("lstat");
+  memcpy(&real, &symbol, sizeof real);
+  int result = real(path, st);
+  plant_after_miss(path, result);
+  return result;
+}
+
+ssize_t write(int fd, const void* data, size_t n) {
+  ssize_t (*real)(int, const void*, size_t);
+  void* symbol = next_symbol("write");
+  memcpy(&real, &symbol, sizeof real);
+  const char* path = getenv("FAULT_WRITE_PATH");
+  if (path != NULL && fd_names(fd, path)) {
+    off_t at = lseek(fd, 0, SEEK_CUR);
+    off_t limit = int_variable("FAULT_WRITE_AT", 0);
+    if (at >= limit) {
+      errno = int_variable("FAULT_WRITE_ERRNO", ENOSPC);
+      return -1;
+    }
+    if (at + (off_t)n > limit) n = (size_t)(limit - at);
+  }
+  return real(fd, data, n);
+}
+
+int posix_fallocate(int fd, off_t offset, off_t length) {
+  const char* path = getenv("FAULT_WRITE_PATH");
+  if (path != NULL && int_variable("FAULT_WRITE_ERRNO", ENOSPC) == ENOSPC && fd_names(fd, path) &&
+      offset + length > int_variable("FAULT_WRITE_AT", 0))
+    return ENOSPC;
+  int (*real)(int, off_t, off_t);
+  void* symbol = next_symbol("posix_fallocate");
+  memcpy(&real, &symbol, sizeof real);
+  return real(fd, offset, length);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  int fail = int_variable("FAULT_SETXATTR", 0);
+  if (fail != 0) {
+    errno = fail;
+    return -1;
+  }
+  int (*real)(int, const char*, const void*, size_t, int);
+  void* symbol = next_symbol("fsetxattr");
+  memcpy(&real, &symbol, sizeof real);
+  return real(fd, name, value, size, flags);
+}
+
+int rename(const char* from, const char* to) {
+  int (*real)(const char*, const char*);
+  void* symbol = next_symbol("rename");
+  memcpy(&real, &symbol, sizeof real);
+  int result = real(from, to);
+  signal_after("rename");
+  return result;
+}
+
+int ftruncate(int fd, off_t length) {
+  int (*real)(int, off_t);
+  void* symbol = next_symbol("ftruncate");
+  memcpy(&real, &symbol, sizeof real);
+  int result = real(fd, length);
+  signal_after("ftruncate");
+  return result;
+}
