@@ -1,7 +1,8 @@
 // Compares two command lines by alternating runs: A, B, A, B, ... so that a
 // change in the machine's load falls on both alike, then prints for each its
-// median wall time with the spread (least and greatest) and its median peak
-// memory, and the ratio of the medians. Usage:
+// median wall time with the spread (least and greatest), its median processor
+// time (user and system, which a busy machine disturbs less) and its median
+// peak memory, and the ratios of the medians. Usage:
 //   ab_runs RUNS -- COMMAND_A... -- COMMAND_B...
 // A command's standard output goes to /dev/null; a run that fails stops the
 // comparison.
@@ -19,11 +20,17 @@
 
 namespace {
 
-// One run: wall seconds and peak resident bytes; seconds < 0 on failure.
+// One run: wall and processor seconds and peak resident bytes; seconds < 0
+// on failure.
 struct measurement {
   double seconds = -1;
+  double cpu_seconds = 0;
   long peak_bytes = 0;
 };
+
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 measurement run(const std::vector<char*>& argv) {
   const auto start = std::chrono::steady_clock::now();
@@ -40,6 +47,7 @@ measurement run(const std::vector<char*>& argv) {
   measurement m;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
   m.peak_bytes = usage.ru_maxrss * 1024;
   return m;
 }
@@ -51,16 +59,20 @@ T median(std::vector<T> values) {
 }
 
 void report(const char* name, const std::vector<measurement>& runs) {
-  std::vector<double> seconds;
+  std::vector<double> seconds, cpu;
   std::vector<long> peaks;
   for (const measurement& m : runs) {
     seconds.push_back(m.seconds);
+    cpu.push_back(m.cpu_seconds);
     peaks.push_back(m.peak_bytes);
   }
-  std::printf("%s: median %.3f s (least %.3f, greatest %.3f), peak memory %.1f MB\n", name,
-              median(seconds), *std::min_element(seconds.begin(), seconds.end()),
-              *std::max_element(seconds.begin(), seconds.end()),
-              static_cast<double>(median(peaks)) / 1e6);
+  std::printf(
+      "%s: median %.3f s (least %.3f, greatest %.3f), processor %.3f s (least %.3f, greatest "
+      "%.3f), peak memory %.1f MB\n",
+      name, median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+      *std::max_element(seconds.begin(), seconds.end()), median(cpu),
+      *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()),
+      static_cast<double>(median(peaks)) / 1e6);
 }
 
 }  // namespace
@@ -94,9 +106,16 @@ int main(int argc, char** argv) {
   }
   report("A", results[0]);
   report("B", results[1]);
-  std::vector<double> a, b;
-  for (const measurement& m : results[0]) a.push_back(m.seconds);
-  for (const measurement& m : results[1]) b.push_back(m.seconds);
-  std::printf("B/A medians: %.3f\n", median(b) / median(a));
+  std::vector<double> a, b, a_cpu, b_cpu;
+  for (const measurement& m : results[0]) {
+    a.push_back(m.seconds);
+    a_cpu.push_back(m.cpu_seconds);
+  }
+  for (const measurement& m : results[1]) {
+    b.push_back(m.seconds);
+    b_cpu.push_back(m.cpu_seconds);
+  }
+  std::printf("B/A medians: wall %.3f, processor %.3f\n", median(b) / median(a),
+              median(b_cpu) / median(a_cpu));
   return 0;
 }

@@ -13,6 +13,7 @@ namespace relcalc {
 
 namespace {
 
+// The seconds from `from` to `to`.
 double seconds_between(std::chrono::steady_clock::time_point from,
                        std::chrono::steady_clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();

@@ -23,6 +23,7 @@ namespace {
 
 using stats_clock = std::chrono::steady_clock;
 
+// The seconds from `start` to now.
 double seconds_since(stats_clock::time_point start) {
   return std::chrono::duration<double>(stats_clock::now() - start).count();
 }

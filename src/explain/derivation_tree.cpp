@@ -96,11 +96,14 @@ class replay {
   std::vector<std::string> lines_;
 };
 
+// Writes derivation trees of one run to `out_`. Invariant: shown_ holds the
+// rows (table, row) whose line the tree has written.
 class tree_writer {
  public:
   tree_writer(const recorded_run& run, std::string_view input_name, std::string& out)
       : run_(run), input_name_(input_name), out_(out) {}
 
+  // Writes the tree of row `row` of table `table`, `notes` below its line.
   void write(std::size_t table, std::size_t row, std::span<const std::string> notes) {
     std::vector<step> stack;
     stack.push_back({0, "", true, table, row});
@@ -123,6 +126,7 @@ class tree_writer {
   }
 
  private:
+  // Writes one line of the tree, indented for `depth`.
   void line(std::size_t depth, std::string_view text) {
     out_.append(2 * depth, ' ');
     out_.append(text);

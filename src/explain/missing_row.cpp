@@ -26,6 +26,7 @@ namespace {
 
 constexpr std::size_t kNearestShown = 3;
 
+// Appends one note line to `notes`.
 void note(std::string& notes, std::string_view text) {
   notes += "  note: ";
   notes += text;
@@ -39,6 +40,7 @@ std::size_t shared_prefix(const row_pattern& pattern, const row_view& row) {
   return k;
 }
 
+// "1 row", "2 rows": `n` and the word that fits it.
 std::string plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
@@ -88,6 +90,7 @@ class why_not {
       bound_[l] = pattern.values[l];
   }
 
+  // The reason, or nothing when no single item tells it.
   std::optional<std::string> reason() const {
     if (auto r = head_reason()) return r;
     for (std::size_t a = 0; a < plan_.atoms.size(); ++a)

@@ -5,25 +5,28 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace relcalc {
 
 namespace {
 
+// Seconds as the table shows them, to the millisecond.
 std::string seconds_text(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f", seconds);
   return text;
 }
 
+// Bytes as the table shows them, in megabytes.
 std::string megabytes_text(std::uint64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
   return text;
 }
 
-// How a table was ordered, in words for the table and as a JSON name.
+// How a table was ordered, in words for the table.
 std::string method_text(const ordering_stats& s) {
   switch (s.method) {
     case ordering_method::kept:
@@ -38,6 +41,7 @@ std::string method_text(const ordering_stats& s) {
   return "a chain after " + std::to_string(s.passes) + (s.passes == 1 ? " pass" : " passes");
 }
 
+// How a table was ordered, as its JSON name.
 const char* method_name(ordering_method method) {
   switch (method) {
     case ordering_method::kept:
@@ -56,9 +60,13 @@ const char* method_name(ordering_method method) {
 // spaces between columns, numbers (cells that `right` marks) to the right.
 class aligned_table {
  public:
+  // A table whose column c is aligned to the right where right[c] is true.
   explicit aligned_table(std::vector<bool> right) : right_(std::move(right)) {}
 
+  // Adds a row of cells, one per column.
   void add(std::vector<std::string> cells) { rows_.push_back(std::move(cells)); }
+
+  // Appends the rows, aligned, one line each.
 
   void write(std::string& out) const {
     std::vector<std::size_t> width(right_.size(), 0);
@@ -84,6 +92,7 @@ class aligned_table {
   std::vector<std::vector<std::string>> rows_;
 };
 
+// The rows each atom's table held, joined by " x ", or "-" for no atom.
 std::string atom_rows_text(const std::vector<std::size_t>& rows) {
   if (rows.empty()) return "-";
   std::string text;
@@ -114,6 +123,7 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
+// Seconds as the JSON holds them, to the microsecond.
 std::string json_seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", seconds);
