@@ -35,6 +35,8 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
     if (stdout_path != nullptr) {
       if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
     }
+    // The findings of --check and --warn are written, not shown.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -48,7 +50,9 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
   wait4(pid, &status, 0, &usage);
   measurement m;
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && (cap <= 0 || elapsed <= cap))
+  // --check ends with status 1 when it found something.
+  const int ok = argv.size() > 1 && argv[1] == "--check" ? 1 : 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) <= ok && (cap <= 0 || elapsed <= cap))
     m.seconds = elapsed;
   m.peak_bytes = usage.ru_maxrss * 1024;
   return m;
@@ -93,6 +97,12 @@ void three_way(std::ofstream& f, long n) {
 void filter(std::ofstream& f, long n) {
   f << "old(N)<-person(N,A),A>40\n\nperson(name, age)\n";
   for (long r = 0; r < n; ++r) f << "'p" << r << "'," << below(100) << "\n";
+}
+
+// A finding on every row: each is one value short of its header.
+void short_rows(std::ofstream& f, long n) {
+  f << "p(X,Y)<-q(X,Y)\n\nq(A,B)\n";
+  for (long r = 0; r < n; ++r) f << r << "\n";
 }
 
 // One-column rows to order, in a given shape.
@@ -273,6 +283,56 @@ void import_rows(const std::string& import, const std::string& dir) {
   }
 }
 
+// A relcalc output whose derived table of `n` rows holds numbers, names,
+// texts with commas and double quotes, and empty values.
+void derived_output(std::ofstream& f, long n) {
+  f << "big(I,N,P,A,E)<-src(I,N,P,A,E)\n\nsrc(I,N,P,A,E)\n\nbig(I,N,P,A,E)\n";
+  for (long r = 0; r < n; ++r)
+    f << r << ",'name" << below(100000) << "','City " << below(1000) << ", \"Country\"',"
+      << below(100) << (r % 7 == 0 ? ",\n" : ",'x'\n");
+}
+
+long file_size(const std::string& path) {
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  return static_cast<long>(f.tellg());
+}
+
+// relcalc-export, which stands beside relcalc, taking a large derived table
+// out in each format, from a file and through a pipe; the last column gives
+// the throughput in output bytes per second. The smaller table beside the
+// large one shows the memory that does not grow with the table.
+void export_rows(const std::string& exporter, const std::string& dir) {
+  const std::string in = dir + "/output.txt", out = dir + "/exported";
+  const std::string file_run = "exec '" + exporter + "' ";
+  const std::string from = " '" + in + "'";
+  struct {
+    const char* name;
+    std::string script;
+  } runs[] = {
+      {"relcalc-export --csv, from a file", file_run + "--csv" + from},
+      {"relcalc-export --csv, through a pipe", "cat" + from + " | '" + exporter + "'"},
+      {"relcalc-export --tsv", file_run + "--tsv" + from},
+      {"relcalc-export --json", file_run + "--json" + from},
+      {"relcalc-export --jsonl", file_run + "--jsonl" + from},
+  };
+  for (long n : {200000L, 2000000L}) {
+    {
+      std::ofstream f(in, std::ios::binary);
+      derived_output(f, n);
+    }
+    for (const auto& run : runs) {
+      if (n != 2000000L && std::string(run.name).find("from a file") == std::string::npos) continue;
+      measurement m = median_of(3, {"/bin/sh", "-c", run.script}, out.c_str());
+      const long written = file_size(out);
+      std::printf("| %s | %ld | %s | %s | %s | - | %.0f MB/s of %s output |\n", run.name, n,
+                  human(file_size(in)).c_str(), seconds(m.seconds).c_str(),
+                  human(m.peak_bytes).c_str(), static_cast<double>(written) / 1e6 / m.seconds,
+                  human(written).c_str());
+      std::fflush(stdout);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +348,7 @@ int main(int argc, char** argv) {
       {"self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y)", self_join, 100000, 3000, {}, true, true},
       {"three-way join with W>50", three_way, 100000, 200, {}, false, true},
       {"filter old(N)<-person(N,A),A>40", filter, 1000000, 10000, {}, true},
+      {"findings: every row one value short", short_rows, 1000000, 0, {}, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
@@ -397,12 +458,15 @@ int main(int argc, char** argv) {
       if (w.diagnose && n == w.size) {
         measurement check = median_of(3, {relcalc, "--check", in});
         measurement warn = median_of(3, {relcalc, "--warn", in, out});
-        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx |\n", w.name, n,
-                    human(input_bytes).c_str(), seconds(check.seconds).c_str(),
-                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds);
-        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx |\n", w.name, n,
-                    human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
-                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds);
+        const auto memory = [&ours](const measurement& m) {
+          return static_cast<double>(m.peak_bytes) / static_cast<double>(ours.peak_bytes);
+        };
+        std::printf("| %s, --check | %ld | %s | %s | %s | - | check/plain %.2fx, memory %.2fx |\n",
+                    w.name, n, human(input_bytes).c_str(), seconds(check.seconds).c_str(),
+                    human(check.peak_bytes).c_str(), check.seconds / ours.seconds, memory(check));
+        std::printf("| %s, --warn | %ld | %s | %s | %s | - | warn/plain %.2fx, memory %.2fx |\n",
+                    w.name, n, human(input_bytes).c_str(), seconds(warn.seconds).c_str(),
+                    human(warn.peak_bytes).c_str(), warn.seconds / ours.seconds, memory(warn));
       }
       if (std::string(w.name).rfind("echo", 0) == 0 && n == w.size) {
         measurement cat = median_of(3, {"/bin/cat", in}, out.c_str());
@@ -417,5 +481,9 @@ int main(int argc, char** argv) {
   if (std::string("relcalc-import").find(only) != std::string::npos &&
       access(import.c_str(), X_OK) == 0)
     import_rows(import, dir);
+  const std::string exporter = relcalc + "-export";
+  if (std::string("relcalc-export").find(only) != std::string::npos &&
+      access(exporter.c_str(), X_OK) == 0)
+    export_rows(exporter, dir);
   return 0;
 }

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   relcalc::line_reader lines(input);
   for (std::string_view line; lines.next(line);) check.add_line(line);
   check.finish();
-  checked.format("in.txt");
+  checked.take_text("in.txt");
   if (relcalc_fuzz::work_bound(input) > kMaxWork) return 0;
 
   relcalc::diagnostics warned;
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<relcalc::rule_report> reports;
   relcalc::run(in, out, &reports);
   watch.finish();
-  relcalc::check_evaluation(watch.rules(), reports, warned);
+  relcalc::check_evaluation(watch.rules(), reports, watch.foreseen(), warned);
   if (output != relcalc::run_on_text(input)) std::abort();
-  warned.format("in.txt");
+  warned.take_text("in.txt");
   return 0;
 }

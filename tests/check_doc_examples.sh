@@ -6,19 +6,23 @@
 # those of relcalc --warn. Every example run with --warn must give the output
 # of a plain run. In markdown, the input is a fence opened with
 # ```relcalc-input, the output one opened with ```relcalc-output and the
-# findings one opened with ```relcalc-check or ```relcalc-warn. In a manual
-# page, each is an .EX/.EE block after the comment line .\" relcalc-input,
-# .\" relcalc-output, .\" relcalc-check or .\" relcalc-warn; its lines
-# are read without the roff escapes \& at the start, \- and \e.
-# In markdown, an example may be followed by fences opened with
-# ```relcalc-explain: each holds a command line "$ relcalc ARGUMENT...",
-# read as the shell reads it and run in the directory of in.txt, then what it
-# prints on standard output and then on standard error, with exit status 0
-# exactly when standard error is empty.
-# Usage: check_doc_examples.sh RELCALC DOCUMENT
+# findings one opened with ```relcalc-check or ```relcalc-warn. After the
+# output, any number of fences opened with ```relcalc-export OPTIONS hold
+# what relcalc-export OPTIONS prints for that output, and any number of
+# fences opened with ```relcalc-explain each a command line
+# "$ relcalc ARGUMENT...", read as the shell reads it and run in the directory
+# of in.txt, then what it prints on standard output and then on standard
+# error, with exit status 0 exactly when standard error is empty (markdown
+# only). In a manual page, each
+# is an .EX/.EE block after the comment line .\" relcalc-input,
+# .\" relcalc-output, .\" relcalc-check, .\" relcalc-warn or
+# .\" relcalc-export OPTIONS; its lines are read without the roff escapes \&
+# at the start, \- and \e.
+# Usage: check_doc_examples.sh RELCALC DOCUMENT [RELCALC_EXPORT]
 set -u
 relcalc=$1
 doc=$2
+export=${3:-}
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 
@@ -27,16 +31,17 @@ awk -v dir="$dir" '
   function begin(kind, closing) {
     if (kind == "input") {
       if (want_output) fail(start[n], "input example without an output")
-      n++; start[n] = NR; fence = "in"; want_output = 1; may_check = 0
+      n++; start[n] = NR; fence = "in"; want_output = 1; may_check = 0; may_export = 0
     } else if (kind == "output") {
       if (!want_output) fail(NR, "output without an input example")
-      fence = "out"; want_output = 0; may_check = 1
+      fence = "out"; want_output = 0; may_check = 1; may_export = 1
+    } else if (kind == "export") {
+      if (!may_export) fail(NR, "relcalc-export example without an output before it")
+      exports[n]++; fence = "x" exports[n]; may_check = 0
+      printf "%s\n", export_args > (dir "/" n "." fence ".args"); close(dir "/" n "." fence ".args")
     } else if (kind == "explain") {
       if (n == 0 || want_output) fail(NR, "explanation without an example before it")
-      explains[n]++; fence = "explain"
-      end_line = closing
-      printf "" > (dir "/" n "." explains[n] ".explain")
-      return
+      explains[n]++; fence = "e" explains[n]
     } else if (kind == "check") {
       if (may_check != 1) fail(NR, "findings of --check without an example before them")
       fence = "check"; may_check = 2
@@ -51,23 +56,27 @@ awk -v dir="$dir" '
   fence == "" && roff == "" && $0 == "```relcalc-output" { begin("output", "```"); next }
   fence == "" && roff == "" && $0 == "```relcalc-check" { begin("check", "```"); next }
   fence == "" && roff == "" && $0 == "```relcalc-warn" { begin("warn", "```"); next }
+  fence == "" && roff == "" && /^```relcalc-export( |$)/ {
+    export_args = substr($0, 19); begin("export", "```"); next
+  }
   fence == "" && roff == "" && $0 == "```relcalc-explain" { begin("explain", "```"); next }
   fence == "" && roff == "" && /^```/ { fence = "other"; end_line = "```"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-input" { roff = "input"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-output" { roff = "output"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-check" { roff = "check"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-warn" { roff = "warn"; next }
+  fence == "" && roff == "" && /^\.\\" relcalc-export( |$)/ {
+    roff = "export"; export_args = substr($0, 20); gsub(/\\-/, "-", export_args); next
+  }
   fence == "" && roff != "" {
     if ($0 != ".EX") fail(NR, "expected .EX after the example comment")
     begin(roff, ".EE"); next
   }
   fence != "" && $0 == end_line {
-    if (fence == "explain") close(dir "/" n "." explains[n] ".explain")
-    else if (fence != "other") close(dir "/" n "." fence)
+    if (fence != "other") close(dir "/" n "." fence)
     fence = ""; roff = ""; next
   }
-  fence == "explain" { print > (dir "/" n "." explains[n] ".explain"); next }
-  fence == "in" || fence == "out" || fence == "check" || fence == "warn" {
+  fence != "" && fence != "other" {
     line = $0
     if (roff != "") { sub(/^\\&/, "", line); gsub(/\\-/, "-", line); gsub(/\\e/, "\\", line) }
     print line > (dir "/" n "." fence)
@@ -77,12 +86,12 @@ awk -v dir="$dir" '
     if (fence != "" || roff != "") { printf "%s: unterminated example\n", FILENAME; exit 1 }
     if (want_output) { printf "%s:%d: input example without an output\n", FILENAME, start[n]; exit 1 }
     if (n == 0) { printf "%s: no examples\n", FILENAME; exit 1 }
-    for (i = 1; i <= n; i++) print i, start[i], explains[i] + 0 > (dir "/list")
+    for (i = 1; i <= n; i++) print i, start[i], exports[i] + 0, explains[i] + 0 > (dir "/list")
   }
 ' "$doc" || exit 1
 
 status=0
-while read -r n line explained; do
+while read -r n line exports explains; do
   if ! "$relcalc" "$dir/$n.in" "$dir/actual" 2>"$dir/stderr"; then
     echo "$doc:$line: relcalc failed: $(cat "$dir/stderr")"
     status=1
@@ -112,13 +121,30 @@ while read -r n line explained; do
     status=1
   fi
   k=1
-  while [ "$k" -le "$explained" ]; do
-    command=$(head -n 1 "$dir/$n.$k.explain")
+  while [ "$k" -le "$exports" ]; do
+    args=$(cat "$dir/$n.x$k.args")
+    if [ -z "$export" ]; then
+      echo "$doc:$line: a relcalc-export example, and no relcalc-export to run it"
+      status=1
+    # shellcheck disable=SC2086 # the options are words
+    elif ! "$export" $args "$dir/actual" >"$dir/exported" 2>"$dir/stderr"; then
+      echo "$doc:$line: relcalc-export $args failed: $(cat "$dir/stderr")"
+      status=1
+    elif ! cmp -s "$dir/$n.x$k" "$dir/exported"; then
+      echo "$doc:$line: relcalc-export $args writes (expected, actual):"
+      diff "$dir/$n.x$k" "$dir/exported" | head -n 20
+      status=1
+    fi
+    k=$((k + 1))
+  done
+  k=1
+  while [ "$k" -le "$explains" ]; do
+    command=$(head -n 1 "$dir/$n.e$k")
     case $command in
       '$ relcalc '*) ;;
       *) echo "$doc:$line: an explanation does not begin with \$ relcalc"; status=1 ;;
     esac
-    tail -n +2 "$dir/$n.$k.explain" >"$dir/expected"
+    tail -n +2 "$dir/$n.e$k" >"$dir/expected"
     (cd "$dir" && eval "set -- ${command#'$ relcalc '}" &&
       "$relcalc" "$@" >"$dir/explained" 2>"$dir/findings")
     got=$?

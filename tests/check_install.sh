@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and runs the installed relcalc
-# on an example, and relcalc-import on a small CSV.
+# on an example, relcalc-import on a small CSV and relcalc-export on what
+# relcalc-import wrote.
 # Usage: check_install.sh CMAKE BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
 # In a cross build, RELCALC_EMULATOR holds the command that runs the target's
 # programs.
@@ -12,17 +13,21 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >"$prefix/log" 2>&1 ||
   { cat "$prefix/log"; exit 1; }
 status=0
-for file in bin/relcalc bin/relcalc-import share/man/man1/relcalc.1 \
-    share/man/man1/relcalc-import.1 share/doc/relcalc/language.md; do
+for file in bin/relcalc bin/relcalc-import bin/relcalc-export share/man/man1/relcalc.1 \
+    share/man/man1/relcalc-import.1 share/man/man1/relcalc-export.1 \
+    share/doc/relcalc/language.md; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
 done
-for page in relcalc relcalc-import; do
+for page in relcalc relcalc-import relcalc-export; do
   grep -q "^\.TH $(echo $page | tr a-z A-Z) 1 .*\"relcalc $version\"" "$prefix/share/man/man1/$page.1" ||
     { echo "the manual page $page.1 does not name version $version"; status=1; }
 done
 printf 'a\n1\n' | ${RELCALC_EMULATOR:-} "$prefix/bin/relcalc-import" >"$prefix/block" &&
   [ "$(cat "$prefix/block")" = "$(printf '\ntable(a)\n1')" ] ||
   { echo "installed relcalc-import: wrong block"; status=1; }
+${RELCALC_EMULATOR:-} "$prefix/bin/relcalc-export" --all "$prefix/block" >"$prefix/csv" &&
+  [ "$(cat "$prefix/csv")" = "$(printf 'a\n1')" ] ||
+  { echo "installed relcalc-export: wrong CSV"; status=1; }
 ${RELCALC_EMULATOR:-} "$prefix/bin/relcalc" "$input" "$prefix/actual" || { echo "installed relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$prefix/actual" || { echo "installed relcalc: output differs from $expected"; status=1; }
 exit $status

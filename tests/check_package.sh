@@ -27,8 +27,9 @@ field Depends '^libc6 (>= [0-9.]*)'
 field Description '^evaluate rules over tables'
 
 dpkg -x "$deb" "$dir/root" || exit 1
-for file in usr/bin/relcalc usr/bin/relcalc-import usr/share/man/man1/relcalc.1 \
-  usr/share/man/man1/relcalc-import.1 usr/share/doc/relcalc/language.md \
+for file in usr/bin/relcalc usr/bin/relcalc-import usr/bin/relcalc-export \
+  usr/share/man/man1/relcalc.1 usr/share/man/man1/relcalc-import.1 \
+  usr/share/man/man1/relcalc-export.1 usr/share/doc/relcalc/language.md \
   usr/share/doc/relcalc/LICENSE; do
   [ -f "$dir/root/$file" ] || { echo "not in the package: $file"; status=1; }
 done
@@ -36,4 +37,6 @@ done
 cmp -s "$expected" "$dir/actual" || { echo "packaged relcalc: output differs from $expected"; status=1; }
 "$dir/root/usr/bin/relcalc" --version | grep -q '^License MIT' ||
   { echo "packaged relcalc --version names no licence"; status=1; }
+"$dir/root/usr/bin/relcalc-export" --version | grep -q '^License MIT' ||
+  { echo "packaged relcalc-export --version names no licence"; status=1; }
 exit $status

@@ -22,8 +22,8 @@ void check_missing_relation(const rule_facts& rule, const atom_facts& atom, rule
   auto later = input.first_head.find(std::string(name));
   if (std::size_t blank = find_blank(name); blank != std::string_view::npos) {
     report.warn(name.substr(blank), "space",
-                "the space is part of the relation name " + quote(name) +
-                    ", which names no table: the atom reads no rows",
+                std::string("the ") + blank_name(name[blank]) + " is part of the relation name " +
+                    quote(name) + ", which names no table: the atom reads no rows",
                 atom.unblank_name.empty() ? "" : "did you mean " + quote(atom.unblank_name) + "?");
   } else if (later != input.first_head.end()) {
     report.warn(name, "forward-reference",
@@ -52,15 +52,15 @@ void check_relation(const rule_facts& rule, const atom_facts& atom, rule_reporte
                     ", which no earlier rule filled: it has no rows");
     return;
   }
+  // An atom with fewer terms reads only the first columns, as the guide
+  // teaches; only terms past the columns read what is not there.
   const std::vector<std::string_view>& terms = atom.terms.columns;
-  if (terms.size() == t->columns.size() || std::any_of(terms.begin(), terms.end(), is_unclosed))
+  if (terms.size() <= t->columns.size() || std::any_of(terms.begin(), terms.end(), is_unclosed))
     return;
-  std::size_t n = terms.size();
   report.warn(name, "arity",
-              quote(name) + " has " + std::to_string(t->columns.size()) +
-                  " columns, but this atom " + "gives " + std::to_string(n) +
-                  (n == 1 ? " term" : " terms") +
-                  (n > t->columns.size() ? ": the terms past its columns read empty values" : ""));
+              quote(name) + " has " + count_of(t->columns.size(), "column", "columns") +
+                  ", but this atom gives " + count_of(terms.size(), "term", "terms") +
+                  ": the terms past its columns read empty values");
 }
 
 // Reports a quoted constant cut at a space or comma; the terms up to the one
@@ -112,9 +112,39 @@ void check_term(const atom_facts& atom, std::size_t k, rule_reporter& report) {
 
 }  // namespace
 
+// A ")" that closes the "(" after the name before the end of the text ends
+// the terms there: what follows it is read into the last term, or dropped.
+void check_parentheses(std::string_view text, std::string_view name, rule_reporter& report) {
+  int depth = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || (c != '(' && c != ')')) continue;
+    depth += c == '(' ? 1 : -1;
+    if (depth > 0) continue;
+    char next = text[i + 1];
+    if (next == ';' || next == '.' || is_blank(next)) {
+      report.warn(text.substr(i + 1), "item-separator",
+                  "a " +
+                      std::string(next == ';'   ? "';'"
+                                  : next == '.' ? "'.'"
+                                                : "space") +
+                      " does not separate items, a comma does: " + quote(text) +
+                      " is read as one atom of " + quote(name));
+    } else {
+      report.warn(text.substr(i), "stray-parenthesis",
+                  "this ')' closes the '(' of " + quote(name) + " before the end of " +
+                      quote(text) + ", whose terms then hold what follows it");
+    }
+    return;
+  }
+}
+
 void check_atoms(const rule_facts& rule, rule_reporter& report) {
   for (const atom_facts& atom : rule.atoms) {
     check_relation(rule, atom, report);
+    check_parentheses(atom.text, atom.terms.name, report);
     const std::vector<std::string_view>& terms = atom.terms.columns;
     for (std::size_t k = 0; k < terms.size();) {
       if (is_unclosed(terms[k])) {

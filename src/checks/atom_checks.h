@@ -3,6 +3,8 @@
 #ifndef RELCALC_ATOM_CHECKS_H_
 #define RELCALC_ATOM_CHECKS_H_
 
+#include <string_view>
+
 #include "rule_facts.h"
 #include "rule_reporter.h"
 
@@ -12,6 +14,10 @@ namespace relcalc {
 // or a table of another width, then each term that matches other than it
 // looks.
 void check_atoms(const rule_facts& rule, rule_reporter& report);
+
+// Reports a ")" that ends the terms of the atom or head `text`, named `name`,
+// before its end.
+void check_parentheses(std::string_view text, std::string_view name, rule_reporter& report);
 
 }  // namespace relcalc
 

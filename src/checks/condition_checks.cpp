@@ -6,9 +6,11 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "diagnostics.h"
 #include "kind_words.h"
+#include "rule_analysis.h"
 #include "spelling.h"
 #include "values.h"
 
@@ -74,7 +76,8 @@ condition_parts parts_of(const condition_facts& item) {
 
 // Reports an operator that is not the one the condition seems to hold;
 // true when it did.
-bool check_operator(const condition_facts& item, const condition_parts& p, rule_reporter& report) {
+bool check_operator(const rule_facts& rule, const condition_facts& item, const condition_parts& p,
+                    rule_reporter& report) {
   std::string_view text = item.text;
   const condition& c = item.c;
   if (has_odd_quotes(p.left)) {
@@ -97,10 +100,15 @@ bool check_operator(const condition_facts& item, const condition_parts& p, rule_
     return true;
   }
   if (is_variable(p.left) && p.swapped) {
+    bool text_meant = rule.places.count(c.left) == 0 && rule.head_set.count(c.left) == 0;
     report.warn(text, "variable-comparison",
                 "a condition cannot compare two variables: " + quote(text) +
                     " tests the values of " + c.left + " against the constant " + c.right +
-                    p.numeric);
+                    p.numeric,
+                text_meant ? "to compare " + std::string(p.left) + " with the text " +
+                                 std::string(p.right) + ", quote it: " + std::string(p.left) +
+                                 text[p.at] + "'" + std::string(p.right) + "'"
+                           : "");
     return true;
   }
   return false;
@@ -112,7 +120,8 @@ bool check_spaces(const condition_facts& item, const condition_parts& p, rule_re
   const condition& c = item.c;
   if (std::size_t blank = find_blank(p.name); blank != std::string_view::npos) {
     report.warn(p.name.substr(blank), "space",
-                "the space is part of the name " + quote(p.name) +
+                std::string("the ") + blank_name(p.name[blank]) + " is part of the name " +
+                    quote(p.name) +
                     ", which is no variable of the rule: the condition tests nothing");
     return true;
   }
@@ -121,7 +130,8 @@ bool check_spaces(const condition_facts& item, const condition_parts& p, rule_re
   if (first != 0 && first != std::string_view::npos &&
       (c.op == '=' || is_quoted(constant.substr(first)))) {
     report.warn(constant, "space",
-                "the space is part of the constant " + quote(constant) +
+                std::string("the ") + blank_name(constant[0]) + " is part of the constant " +
+                    quote(constant) +
                     (c.op == '=' ? ": only values with that space equal it"
                                  : ": it does not begin with a quote, so it compares as a number"));
     return true;
@@ -130,7 +140,8 @@ bool check_spaces(const condition_facts& item, const condition_parts& p, rule_re
   if (last != std::string_view::npos && last + 1 < constant.size() &&
       (c.op == '=' || c.right_is_text)) {
     report.warn(constant.substr(last + 1), "space",
-                "the space at the end is part of the constant " + quote(constant));
+                std::string("the ") + blank_name(constant.back()) +
+                    " at the end is part of the constant " + quote(constant));
     return true;
   }
   return false;
@@ -169,11 +180,91 @@ bool check_kinds(const rule_facts& rule, const condition_facts& item, rule_repor
   return false;
 }
 
+// `text`, a condition that chains comparisons, as conditions joined by
+// commas (20<A<70 as 20<A,A<70, A>20&&A<70 as A>20,A<70); empty when it is
+// no such chain.
+std::string as_joined_conditions(std::string_view text) {
+  std::string joined;
+  if (text.find("&&") != std::string_view::npos) {
+    for (std::size_t at = 0; at <= text.size();) {
+      std::size_t end = std::min(text.find("&&", at), text.size());
+      if (at != 0) joined.push_back(',');
+      joined.append(text.substr(at, end - at));
+      at = end + 2;
+    }
+    return joined;
+  }
+  std::vector<std::string_view> operands;
+  std::string ops;
+  for (std::size_t at = 0;;) {
+    std::size_t op = text.find_first_of("<>=", at);
+    operands.push_back(text.substr(at, op - at));
+    if (op == std::string_view::npos) break;
+    ops += text[op];
+    at = op + 1;
+  }
+  if (ops.size() < 2) return {};
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    if (i != 0) joined.push_back(',');
+    joined.append(operands[i]).append(1, ops[i]).append(operands[i + 1]);
+  }
+  return joined;
+}
+
+// Reports a condition that holds more than one comparison; true when it did.
+bool check_chain(const rule_facts& rule, const condition_facts& item, const condition_parts& p,
+                 rule_reporter& report) {
+  const std::string& left = item.c.left;
+  if (left.find_first_of("<>=&|") == std::string::npos || rule.places.count(left) != 0 ||
+      rule.head_set.count(left) != 0)
+    return false;
+  bool is_or = item.text.find("||") != std::string_view::npos;
+  std::string joined = is_or ? "" : as_joined_conditions(item.text);
+  report.warn(item.text, "chained-condition",
+              quote(item.text) +
+                  " holds more than one comparison, but a condition holds one "
+                  "operator: it is read as " +
+                  p.read_as + ", which tests nothing",
+              is_or ? "relcalc has no 'or' within a rule: write a rule for each alternative"
+              : joined.empty() ? "conditions are joined by commas"
+                               : "conditions are joined by commas: " + joined);
+  return true;
+}
+
+// Reports an equality with a quoted constant that begins or ends with a
+// blank where no value of an input column it reads equals it but one equals
+// it without the blanks; true when it did.
+bool check_spaced_constant(const rule_facts& rule, const condition_facts& item,
+                           const condition_parts& p, rule_reporter& report) {
+  const condition& c = item.c;
+  if (c.op != '=') return false;
+  std::string trimmed = unspaced_constant(c.right);
+  if (trimmed.empty()) return false;
+  char blank = is_blank(c.right[1]) ? c.right[1] : c.right[c.right.size() - 2];
+  auto found = rule.places.find(c.left);
+  if (found == rule.places.end()) return false;
+  for (const auto& [a, k] : found->second) {
+    const table_facts* t = rule.atoms[a].table;
+    if (t == nullptr || !t->rows_read || t->values == nullptr ||
+        t->values->count({k, c.right}) != 0 || t->values->count({k, trimmed}) == 0)
+      continue;
+    report.warn(p.constant, "space",
+                "no value in column " + std::to_string(k + 1) + " of " +
+                    quote(rule.atoms[a].terms.name) + " is " + c.right + ", with its " +
+                    blank_name(blank) + ", so " + quote(item.text) + " holds for no row",
+                "did you mean " + c.left + "=" + trimmed + "?");
+    return true;
+  }
+  return false;
+}
+
 // Reports the first way one condition compares other than it looks; true
 // when it did.
 bool check_condition(const rule_facts& rule, const condition_facts& item, rule_reporter& report) {
   condition_parts p = parts_of(item);
-  if (check_operator(item, p, report) || check_spaces(item, p, report)) return true;
+  if (check_operator(rule, item, p, report) || check_spaces(item, p, report) ||
+      check_chain(rule, item, p, report))
+    return true;
   const condition& c = item.c;
   if (rule.places.count(c.left) == 0 && rule.head_set.count(c.left) == 0) {
     std::string_view close = closest_name(c.left, rule.variables());
@@ -189,7 +280,7 @@ bool check_condition(const rule_facts& rule, const condition_facts& item, rule_r
         quote(item.text) + " compares numbers, since its constant is not quoted" + p.numeric);
     return true;
   }
-  return check_kinds(rule, item, report);
+  return check_kinds(rule, item, report) || check_spaced_constant(rule, item, p, report);
 }
 
 }  // namespace
@@ -202,19 +293,30 @@ std::vector<bool> check_conditions(const rule_facts& rule, rule_reporter& report
   return reported;
 }
 
-void check_assignments(const rule_facts& rule, const std::vector<bool>& reported,
-                       rule_reporter& report) {
+namespace {
+
+// The first condition on each left side in the body's order, and whether
+// another one follows it.
+std::unordered_map<std::string_view, std::pair<std::size_t, bool>> first_conditions(
+    const rule_facts& rule) {
   std::vector<std::size_t> ordered(rule.conditions.size());
   for (std::size_t i = 0; i < ordered.size(); ++i) ordered[i] = i;
   std::sort(ordered.begin(), ordered.end(), [&rule](std::size_t a, std::size_t b) {
     return rule.conditions[a].text > rule.conditions[b].text;
   });
-  // The first condition on each left side, and whether another follows it.
   std::unordered_map<std::string_view, std::pair<std::size_t, bool>> first_on;
   for (std::size_t i : ordered) {
     auto [at, is_new] = first_on.try_emplace(rule.conditions[i].c.left, i, false);
     if (!is_new) at->second.second = true;
   }
+  return first_on;
+}
+
+}  // namespace
+
+void check_assignments(const rule_facts& rule, const std::vector<bool>& reported,
+                       rule_reporter& report) {
+  auto first_on = first_conditions(rule);
   for (std::string_view column : rule.head_set) {
     if (is_variable(column) && rule.places.count(column) != 0) continue;
     auto found = first_on.find(column);
@@ -231,6 +333,35 @@ void check_assignments(const rule_facts& rule, const std::vector<bool>& reported
                                    " that sort below it in byte order then test that value"
                              : "");
   }
+}
+
+std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
+                                                 const std::vector<bool>& reported,
+                                                 rule_reporter& report) {
+  std::vector<std::size_t> offsets;
+  for (const auto& [left, first] : first_conditions(rule)) {
+    auto found = rule.places.find(left);
+    if (!is_variable(left) || rule.head_set.count(left) == 0 || found == rule.places.end() ||
+        found->second.size() != 1 || reported[first.first])
+      continue;
+    auto [a, k] = found->second[0];
+    const table_facts* t = rule.atoms[a].table;
+    if (t == nullptr || !t->rows_read || k >= t->has_empty.size() || !t->has_empty[k]) continue;
+    // The condition tests the atom's empty value too, and only where that
+    // passes does it set the column.
+    const condition_facts& c = rule.conditions[first.first];
+    if (!condition_holds(c.c, "")) continue;
+    std::string message = "where column " + std::to_string(k + 1) + " of ";
+    message.append(quote(rule.atoms[a].terms.name)).append(" is empty, ").append(left);
+    message.append(" is empty, so ").append(quote(c.text));
+    message.append(" does not test it but sets it to ").append(c.c.right);
+    report.warn(c.text, "assigned-empty", std::move(message),
+                "an empty value leaves a column unbound; a row shorter than its header has empty "
+                "values");
+    offsets.push_back(static_cast<std::size_t>(c.text.data() - rule.text.data()));
+  }
+  std::sort(offsets.begin(), offsets.end());
+  return offsets;
 }
 
 }  // namespace relcalc

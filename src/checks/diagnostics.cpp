@@ -1,9 +1,10 @@
 // Collecting findings about an input and writing them in the compilers'
-// form. This file's external interface is diagnostic and diagnostics
-// (diagnostics.h).
+// form. This file's external interface is diagnostics, quote, count_of and
+// blank_name (diagnostics.h).
 #include "diagnostics.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace relcalc {
 
@@ -20,32 +21,105 @@ std::string format_one(std::string_view input_name, const diagnostic& d) {
 
 }  // namespace
 
+bool diagnostics::comes_before(const kept_finding& a, const kept_finding& b) {
+  if (a.d.line != b.d.line) return a.d.line < b.d.line;
+  if (a.d.column != b.d.column) return a.d.column < b.d.column;
+  return a.added < b.added;
+}
+
+// A kind that has its fill keeps the finding only when it comes before the
+// last one kept, which then only counts.
+void diagnostics::add(diagnostic d) {
+  if (lines_.size() <= d.line) lines_.resize(d.line + 1);
+  lines_[d.line] = true;
+  if (options_.silenced.count(d.name) != 0) return;
+  ++count_;
+  kind_batch& kind = kinds_[d.name];
+  kept_finding f{std::move(d), added_++};
+  std::vector<kept_finding>& kept = kind.kept;
+  if (options_.max_per_kind == 0 || kept.size() < options_.max_per_kind) {
+    kept.push_back(std::move(f));
+    std::push_heap(kept.begin(), kept.end(), comes_before);
+    return;
+  }
+  ++kind.more;
+  if (!comes_before(f, kept.front())) return;
+  std::pop_heap(kept.begin(), kept.end(), comes_before);
+  kept.back() = std::move(f);
+  std::push_heap(kept.begin(), kept.end(), comes_before);
+}
+
 void diagnostics::add(std::size_t line, std::size_t offset, std::string_view name,
                       std::string message, std::string note) {
-  found_.push_back({line, offset + 1, std::string(name), std::move(message), std::move(note)});
+  add({line, offset + 1, std::string(name), std::move(message), std::move(note)});
 }
 
-void diagnostics::sort() {
-  std::stable_sort(found_.begin(), found_.end(), [](const diagnostic& a, const diagnostic& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-  });
+std::vector<diagnostics::kept_finding> diagnostics::sorted_batch() const {
+  std::vector<kept_finding> all;
+  for (const auto& [name, kind] : kinds_) all.insert(all.end(), kind.kept.begin(), kind.kept.end());
+  std::sort(all.begin(), all.end(), comes_before);
+  return all;
 }
 
-std::string diagnostics::format(std::string_view input_name) {
-  sort();
+std::vector<diagnostic> diagnostics::batch() const {
+  std::vector<diagnostic> all;
+  for (kept_finding& f : sorted_batch()) all.push_back(std::move(f.d));
+  return all;
+}
+
+// The kinds that had more are named in the order of their first finding.
+template <typename Write>
+void diagnostics::take_batch(std::string_view input_name, Write&& write) {
+  std::vector<kept_finding> all = sorted_batch();
+  for (const kept_finding& f : all) write(format_one(input_name, f.d));
+  for (const kept_finding& f : all) {
+    kind_batch& kind = kinds_[f.d.name];
+    if (kind.more == 0) continue;
+    write("... and " + std::to_string(kind.more) + " more like this [-W" + f.d.name + "]\n");
+    kind.more = 0;
+  }
+  kinds_.clear();
+}
+
+std::string diagnostics::take_text(std::string_view input_name) {
   std::string text;
-  for (const diagnostic& d : found_) text += format_one(input_name, d);
+  take_batch(input_name, [&text](const std::string& s) { text += s; });
   return text;
 }
 
-void diagnostics::write(std::string_view input_name, std::FILE* to) {
-  sort();
-  for (const diagnostic& d : found_) std::fputs(format_one(input_name, d).c_str(), to);
+bool diagnostics::write(std::string_view input_name, std::FILE* to) {
+  bool written = true;
+  take_batch(input_name, [&](const std::string& s) { written &= std::fputs(s.c_str(), to) >= 0; });
+  return std::fflush(to) == 0 && written && std::ferror(to) == 0;
 }
 
 std::string quote(std::string_view text) {
   char q = text.find('\'') == std::string_view::npos ? '\'' : '"';
-  return q + std::string(text) + q;
+  std::string quoted(1, q);
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      quoted += "\\r";
+    } else if (c == '\t') {
+      quoted += "\\t";
+    } else if (c == '\n') {
+      quoted += "\\n";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      const char* digits = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += digits[byte >> 4];
+      quoted += digits[byte & 0xf];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + q;
 }
+
+std::string count_of(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+const char* blank_name(char c) { return c == '\t' ? "tab" : "space"; }
 
 }  // namespace relcalc

@@ -3,6 +3,7 @@
 // file's external interface is just check_evaluation (evaluation_checks.h).
 #include "evaluation_checks.h"
 
+#include <algorithm>
 #include <cassert>
 #include <string_view>
 #include <vector>
@@ -12,17 +13,16 @@
 namespace relcalc {
 
 void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
+                      std::span<const std::pair<std::size_t, std::size_t>> foreseen,
                       diagnostics& out) {
   assert(rules.size() == reports.size());
-  std::vector<bool> has_finding(rules.size() + 1, false);
-  for (const diagnostic& d : out.all())
-    if (d.line <= rules.size()) has_finding[d.line] = true;
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const rule_report& r = reports[i];
     std::size_t line = i + 1;
-    if (r.is_rule && r.rows == 0 && !has_finding[line])
+    if (r.is_rule && r.rows == 0 && !out.has_finding_on(line))
       out.add(line, 0, "empty-result", "this rule derived no rows");
     for (const empty_set_count& e : r.empty_set) {
+      if (std::binary_search(foreseen.begin(), foreseen.end(), std::pair{line, e.at})) continue;
       std::string_view item = std::string_view(rules[i]).substr(e.at, e.size);
       condition c;
       split_condition(item, c);

@@ -5,8 +5,10 @@
 #ifndef RELCALC_EVALUATION_CHECKS_H_
 #define RELCALC_EVALUATION_CHECKS_H_
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "diagnostics.h"
 #include "evaluation.h"
@@ -14,9 +16,13 @@
 namespace relcalc {
 
 // Adds the findings of `reports` to `out`. A rule that derived no rows is not
-// reported when `out` already holds a finding on its line, which tells why.
-// REQUIRES: reports[i] is the report of rules[i], the text of line i + 1.
+// reported when `out` already holds a finding on its line, which tells why;
+// a condition that set an empty column is not reported again where the
+// checks of the text already did (`foreseen`, pairs of line and byte offset,
+// sorted). REQUIRES: reports[i] is the report of rules[i], the text of line
+// i + 1.
 void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
+                      std::span<const std::pair<std::size_t, std::size_t>> foreseen,
                       diagnostics& out);
 
 }  // namespace relcalc

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "atom_checks.h"
 #include "diagnostics.h"
 #include "values.h"
 
@@ -44,7 +45,11 @@ void check_head(const rule_facts& rule, rule_reporter& report) {
                                   : "the head has no '(': its table has no columns");
   if (std::size_t blank = find_blank(head.name); blank != std::string_view::npos)
     report.warn(head.name.substr(blank), "space",
-                "the space is part of the head's relation name " + quote(head.name));
+                std::string("the ") + blank_name(head.name[blank]) +
+                    " is part of the head's relation name " + quote(head.name));
+  // What follows the head's last ")" is not read.
+  if (std::size_t close = rule.head_text.rfind(')'); close != std::string_view::npos)
+    check_parentheses(rule.head_text.substr(0, close + 1), head.name, report);
   if (rule.head_created) return;
   const table_facts& t = *rule.head_table;
   if (t.is_base)

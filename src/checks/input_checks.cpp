@@ -3,7 +3,10 @@
 // input_checker (input_checks.h).
 #include "input_checks.h"
 
+#include <algorithm>
+
 #include "input.h"
+#include "other_syntax.h"
 #include "table_text.h"
 #include "value_kinds.h"
 #include "values.h"
@@ -17,10 +20,6 @@ bool is_blank_line(std::string_view text) {
   return !text.empty() && text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string count_of(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 void input_checker::add_line(std::string_view line) {
@@ -32,20 +31,22 @@ void input_checker::add_line(std::string_view line) {
     case line_role::rule:
       rules_.emplace_back(line);
       return;
+    case line_role::rules_end:
+      watched_ = rule_analysis::spaced_constants(rules_);
+      return;
     case line_role::header:
       check_header(line);
       return;
     case line_role::row:
       check_row(line);
       return;
-    case line_role::rules_end:
     case line_role::gap:
     case line_role::block_end:
       return;
   }
 }
 
-void input_checker::finish() { check_rules(rules_, tables_, out_); }
+void input_checker::finish() { check_rules(rules_, tables_, out_, foreseen_); }
 
 void input_checker::check_header(std::string_view line) {
   header_text header = split_header(line);
@@ -54,6 +55,7 @@ void input_checker::check_header(std::string_view line) {
   t.name = std::string(header.name);
   for (std::string_view column : header.columns) t.columns.emplace_back(column);
   t.line = line_;
+  t.has_empty.assign(t.columns.size(), false);
   auto [first, is_new] = header_line_.emplace(t.name, line_);
   tables_.push_back(std::move(t));
   if (is_blank_line(line)) {
@@ -71,19 +73,53 @@ void input_checker::check_header(std::string_view line) {
   }
   if (header.name.empty()) {
     out_.add(line_, 0, "malformed-header", "this header line names no table");
-  } else if (std::size_t blank = header.name.find_first_of(" \t");
-             blank != std::string_view::npos) {
-    out_.add(line_, blank, "space", "the space is part of the table name " + quote(header.name));
+  } else if (std::size_t blank = find_blank(header.name); blank != std::string_view::npos) {
+    out_.add(line_, blank, "space",
+             std::string("the ") + blank_name(header.name[blank]) + " is part of the table name " +
+                 quote(header.name));
   }
-  if (std::size_t arrow = line.find(")<-"); arrow != std::string_view::npos) {
-    out_.add(line_, arrow + 1, "rule-after-tables",
-             "this rule is read as a table header: rules come before the first empty line");
-    return;
-  }
+  if (check_header_text(line, header)) return;
   if (!is_new)
     out_.add(line_, 0, "duplicate-table",
              "a second table named " + quote(header.name) + ": rules read only this one",
              "the first is at line " + std::to_string(first->second));
+}
+
+// A header that holds an arrow is a rule among the tables; one that ends
+// with "." or ";", or whose column names hold what no column name does, is
+// a line of another kind read as a header.
+bool input_checker::check_header_text(std::string_view line, const header_text& header) {
+  std::size_t arrow = line.find(")<-");
+  if (arrow != std::string_view::npos) ++arrow;
+  std::string rewritten = as_relcalc_rule(line);
+  if (arrow == std::string_view::npos && !rewritten.empty())
+    arrow = std::min(line.find(":-"), line.find("->"));
+  if (arrow != std::string_view::npos) {
+    out_.add(line_, arrow, "rule-after-tables",
+             "this rule is read as a table header: rules come before the first empty line",
+             rewritten.empty()
+                 ? ""
+                 : "relcalc writes a rule as its head, '<-' and its body: " + rewritten);
+    return true;
+  }
+  std::size_t end = line.find_last_not_of(" \t");
+  if (line[end] == '.' || line[end] == ';') {
+    out_.add(line_, end, "malformed-header",
+             "this header ends with " + quote(line.substr(end, 1)) +
+                 ", which is ignored: no line of the input needs a mark at its end");
+    return true;
+  }
+  for (std::string_view column : header.columns) {
+    std::size_t odd = column.find_first_of("()<>=:;");
+    if (odd == std::string_view::npos) continue;
+    std::size_t at = static_cast<std::size_t>(column.data() - line.data()) + odd;
+    out_.add(line_, at, "malformed-header",
+             "the column name " + quote(column) + " holds " + quote(column.substr(odd, 1)) +
+                 ", which no column name holds: the line is read as the header of " +
+                 quote(header.name));
+    return true;
+  }
+  return false;
 }
 
 void input_checker::check_row(std::string_view line) {
@@ -101,6 +137,8 @@ void input_checker::check_row(std::string_view line) {
     std::size_t at = static_cast<std::size_t>(v.data() - line.data());
     if (t.kinds.size() <= count) t.kinds.resize(count + 1);
     t.kinds[count].add(kind_of(v));
+    if (count < t.has_empty.size() && v.empty()) t.has_empty[count] = true;
+    if (!watched_.empty() && watched_.count(std::string(v)) != 0) t.values.emplace(count, v);
     if (count++ == t.columns.size()) extra = at;
     if (!rule_like && !is_quoted(v) && v.find(")<-") != std::string_view::npos) {
       rule_like = true;
@@ -113,6 +151,7 @@ void input_checker::check_row(std::string_view line) {
     else
       check_bare_value(at, v);
   });
+  for (std::size_t k = count; k < t.has_empty.size(); ++k) t.has_empty[k] = true;
   if (!header_has_columns_ || rule_like) return;
   check_row_length(line, count, extra);
 }
@@ -138,20 +177,24 @@ void input_checker::check_bare_value(std::size_t at, std::string_view v) {
   if (first == std::string_view::npos) return;
   if (first > 0) {
     std::string_view rest = v.substr(first);
+    std::string blank = blank_name(v[0]);
     out_.add(line_, at, "space-in-value",
              is_quoted(rest)
-                 ? "the space before the quote is part of the value " + quote(v) +
+                 ? "the " + blank + " before the quote is part of the value " + quote(v) +
                        ", which is then no quoted text"
-                 : "the value " + quote(v) + " begins with a space, which is part of it");
+                 : "the value " + quote(v) + " begins with a " + blank + ", which is part of it");
   } else if (is_blank(v.back())) {
-    out_.add(line_, at + v.find_last_not_of(" \t") + 1, "space-in-value",
-             "the value " + quote(v) + " ends with a space, which is part of it");
+    out_.add(
+        line_, at + v.find_last_not_of(" \t") + 1, "space-in-value",
+        "the value " + quote(v) + " ends with a " + blank_name(v.back()) + ", which is part of it");
   }
 }
 
 void input_checker::check_row_length(std::string_view line, std::size_t count, std::size_t extra) {
   const table_summary& t = tables_.back();
-  if (count == t.columns.size()) return;
+  // A comma at the end of a row writes its last value empty: the row reads
+  // as written.
+  if (count == t.columns.size() || (line.back() == ',' && count + 1 == t.columns.size())) return;
   std::string has = "this row has " + count_of(count, "value", "values") + ", but the header of " +
                     quote(t.name) + " names " + count_of(t.columns.size(), "column", "columns");
   if (count < t.columns.size())

@@ -7,9 +7,11 @@
 #define RELCALC_INPUT_CHECKS_H_
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "diagnostics.h"
@@ -34,9 +36,16 @@ class input_checker {
   // The rule lines read so far; rules()[i] is line i + 1.
   const std::vector<std::string>& rules() const { return rules_; }
 
+  // The places (line, byte offset) of the conditions that finish() found to
+  // set a column that an input row leaves empty, in order.
+  const std::vector<std::pair<std::size_t, std::size_t>>& foreseen() const { return foreseen_; }
+
  private:
   // Checks a table block's header line.
   void check_header(std::string_view line);
+  // Checks a header line's text for what no header holds; true when it
+  // reported something.
+  bool check_header_text(std::string_view line, const header_text& header);
   // Checks a row line of the current block.
   void check_row(std::string_view line);
   // Checks the quoted value `v` that begins at byte `at` of the row `line`.
@@ -52,6 +61,8 @@ class input_checker {
   std::size_t line_ = 0;
   std::vector<std::string> rules_;
   std::vector<table_summary> tables_;
+  std::set<std::string> watched_;  // the values whose places the rule checks need
+  std::vector<std::pair<std::size_t, std::size_t>> foreseen_;
   std::unordered_map<std::string, std::size_t> header_line_;  // table name: first header
   bool header_has_columns_ = false;                           // the current block's
 };

@@ -8,6 +8,46 @@
 
 namespace relcalc {
 
+namespace {
+
+// Reports an item without an operator, saying why it is no atom where it
+// looks like one.
+void check_no_operator(const rule_facts& rule, std::string_view text, rule_reporter& report) {
+  std::size_t open = text.find('(');
+  std::size_t close = text.rfind(')');
+  bool atom_like = open != std::string_view::npos && open > 0;
+  std::string_view after =
+      close == std::string_view::npos ? std::string_view() : text.substr(close + 1);
+  if (atom_like && close != std::string_view::npos && !after.empty() &&
+      after.find_first_not_of(" \t") == std::string_view::npos) {
+    report.warn(after, "space",
+                quote(text) + " ends with a " + blank_name(after[0]) +
+                    " after its ')', so it is no atom but an item without an operator, which "
+                    "tests nothing" +
+                    (rule.atoms.empty() ? ": the rule reads no table and appends one row, whose "
+                                          "values are all empty"
+                                        : ""));
+  } else if (atom_like && (after == "." || after == ";")) {
+    report.warn(after, "missing-operator",
+                quote(text) + " ends with " + quote(after) +
+                    ", so it is no atom but an item without an operator, which tests nothing",
+                after == "." ? "a rule ends at the end of its line, without a '.'"
+                             : "the items of a body are separated by commas");
+  } else if (atom_like && close == std::string_view::npos) {
+    report.warn(text, "missing-operator",
+                quote(text) +
+                    " has no closing ')', so it is no atom but an item without an operator, "
+                    "which tests nothing");
+  } else {
+    report.warn(
+        text, "missing-operator",
+        quote(text) + " holds none of the operators =, > and <, so it tests nothing",
+        text.find('!') != std::string_view::npos ? "relcalc has no operator for 'not equal'" : "");
+  }
+}
+
+}  // namespace
+
 void check_items(const rule_facts& rule, rule_reporter& report) {
   for (const body_item& item : rule.items) {
     std::string_view text = item.text;
@@ -22,11 +62,7 @@ void check_items(const rule_facts& rule, rule_reporter& report) {
                     "the quoted constant in " + quote(text) + " has no closing quote");
         break;
       case item_role::no_operator:
-        report.warn(text, "no-operator",
-                    quote(text) + " holds none of the operators =, > and <, so it tests nothing",
-                    text.find('!') != std::string_view::npos
-                        ? "relcalc has no operator for 'not equal'"
-                        : "");
+        check_no_operator(rule, text, report);
         break;
       case item_role::atom:
       case item_role::condition:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diagnostics.h"
+#include "other_syntax.h"
 #include "rule_syntax.h"
 
 namespace relcalc {
@@ -26,10 +27,16 @@ void check_comment(const rule_facts& rule, rule_reporter& report) {
 
 // Reports a line without "<", which is no rule.
 void check_no_arrow(const rule_facts& rule, rule_reporter& report) {
+  if (std::string rewritten = as_relcalc_rule(rule.text); !rewritten.empty()) {
+    report.warn(rule.text, "not-a-rule",
+                "this line holds no '<', so it is no rule: it is echoed and otherwise ignored",
+                "relcalc writes a rule as its head, '<-' and its body: " + rewritten);
+    return;
+  }
   header_text parts = split_header(rule.text);
   bool header_like = parts.has_open && parts.has_close && !parts.name.empty();
   if (rule.line == 1 && header_like) {
-    report.warn(rule.text, "no-rule-section",
+    report.warn(rule.text, "missing-rule-section",
                 "the input begins with a table header, which is read as a rule line, like every "
                 "line up to the first empty one",
                 "a table block must follow an empty line; begin the input with one");

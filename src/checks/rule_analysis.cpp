@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "other_syntax.h"
 #include "rule_head.h"
 #include "rule_syntax.h"
 #include "values.h"
@@ -27,13 +28,28 @@ bool goes_on_with_a_quote(std::string_view item) {
          (q == 0 || std::string_view("=<>").find(item[q - 1]) == std::string_view::npos);
 }
 
-// True when `line` reads as a table header: a name, "(" and ")".
+// True when `line` reads as a table header, a name, "(" and ")", and not as
+// a rule written in another syntax.
 bool is_header_like(std::string_view line) {
   header_text parts = split_header(line);
-  return parts.has_open && parts.has_close && !parts.name.empty();
+  return parts.has_open && parts.has_close && !parts.name.empty() && as_relcalc_rule(line).empty();
 }
 
 }  // namespace
+
+std::string unspaced_constant(std::string_view constant) {
+  if (!is_quoted(constant) || is_unclosed(constant)) return {};
+  std::string_view text = constant.substr(1, constant.size() - 2);
+  std::size_t first = text.find_first_not_of(" \t");
+  std::size_t last = text.find_last_not_of(" \t");
+  if (first == std::string_view::npos || (first == 0 && last + 1 == text.size())) return {};
+  std::string unspaced;
+  unspaced.reserve(last + 3 - first);
+  unspaced.push_back('\'');
+  unspaced.append(text.substr(first, last + 1 - first));
+  unspaced.push_back('\'');
+  return unspaced;
+}
 
 rule_analysis::rule_analysis(std::span<const std::string> rules,
                              std::span<const table_summary> tables)
@@ -44,7 +60,7 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
     for (const std::string& column : t.columns) read.columns.push_back({column});
     index_[t.name] = store_.size();
     store_.push_back(std::move(read));
-    tables_.push_back({t.columns, t.line, true, t.kinds, true});
+    tables_.push_back({t.columns, t.line, true, t.kinds, true, true, t.has_empty, &t.values});
     input_.names.push_back(t.name);
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -57,6 +73,23 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
   input_.rows_as_rules = !rules.empty() && shape_of(rules[0]) == rule_facts::shape::no_arrow &&
                          is_header_like(rules[0]);
   facts_.input = &input_;
+}
+
+std::set<std::string> rule_analysis::spaced_constants(std::span<const std::string> rules) {
+  std::set<std::string> constants;
+  for (std::string_view rule : rules) {
+    std::string_view head, body;
+    if (!split_rule(rule, head, body)) continue;
+    for (std::string_view item : split_body(body)) {
+      condition c;
+      if (is_atom(item) || !split_condition(item, c) || c.op != '=') continue;
+      std::string unspaced = unspaced_constant(c.right);
+      if (unspaced.empty()) continue;
+      constants.insert(c.right);
+      constants.insert(std::move(unspaced));
+    }
+  }
+  return constants;
 }
 
 void rule_analysis::for_each_rule(const std::function<void(const rule_facts&)>& visit) {
@@ -98,6 +131,7 @@ void rule_analysis::analyse(std::size_t line, std::string_view rule) {
   // The kinds of what a rule written as a comment appends are not worked out.
   if (f.kind == rule_facts::shape::comment) {
     tables_[head_at_].kinds_known = false;
+    tables_[head_at_].rows_read = false;
     return;
   }
   split_items();
@@ -112,7 +146,7 @@ void rule_analysis::resolve_head() {
   if (head.created) {
     std::vector<std::string> columns;
     for (const rec_desc& column : store_[head.at].columns) columns.push_back(column.name);
-    tables_.push_back({std::move(columns), f.line, false, {}, true});
+    tables_.push_back({std::move(columns), f.line, false, {}, true, false, {}, nullptr});
   }
   f.head_table = &tables_[head.at];
   f.head_columns = f.head_table->columns;
@@ -159,7 +193,7 @@ void rule_analysis::resolve_atoms() {
   rule_facts& f = facts_;
   for (const body_item& item : f.items) {
     if (item.role != item_role::atom) continue;
-    atom_facts atom{split_header(item.text), nullptr, {}};
+    atom_facts atom{item.text, split_header(item.text), nullptr, {}};
     std::string_view name = atom.terms.name;
     if (auto found = index_.find(std::string(name)); found != index_.end()) {
       atom.table = &tables_[found->second];
@@ -205,6 +239,7 @@ void rule_analysis::add_head_kinds() {
       added[l].add(found->second);
   }
   table_facts& head = tables_[head_at_];
+  head.rows_read = false;
   head.kinds_known &= known;
   if (head.kinds.size() < added.size()) head.kinds.resize(added.size());
   for (std::size_t l = 0; l < added.size(); ++l) head.kinds[l].add(added[l]);

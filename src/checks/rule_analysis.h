@@ -2,15 +2,17 @@
 // the evaluator's own store, name index and head lookup, so that each rule
 // finds the tables it reads and writes as the run will, and with the kinds of
 // value that each rule can append followed from rule to rule. The checks
-// only read what it finds. This file's external interface is table_summary
-// and rule_analysis.
+// only read what it finds. This file's external interface is table_summary,
+// unspaced_constant and rule_analysis.
 #ifndef RELCALC_RULE_ANALYSIS_H_
 #define RELCALC_RULE_ANALYSIS_H_
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rule_facts.h"
@@ -19,13 +21,22 @@
 namespace relcalc {
 
 // What the reading of the input knows of one input table. Invariant: `line`
-// is the header's line number, and kinds[k] covers value k of every row.
+// is the header's line number; kinds[k] covers value k of every row;
+// has_empty[k], for each column k, tells whether a row's value k is empty or
+// missing; `values` holds each (column, value) of its rows whose value is
+// among those the reading was asked to look for.
 struct table_summary {
   std::string name;
   std::vector<std::string> columns;
   std::size_t line = 0;
   std::vector<value_kinds> kinds;
+  std::vector<bool> has_empty;
+  std::set<std::pair<std::size_t, std::string>> values;
 };
+
+// The quoted constant `constant` without the blanks at the start and end of
+// its text; empty when it has none there, or is no closed quoted constant.
+std::string unspaced_constant(std::string_view constant);
 
 // Works out the facts of every rule line in order. Invariant: index_ maps
 // every name that the rule phase's name index holds before the current rule,
@@ -34,6 +45,11 @@ class rule_analysis {
  public:
   // REQUIRES: rules[i] is the text of line i + 1; both outlive the analysis.
   rule_analysis(std::span<const std::string> rules, std::span<const table_summary> tables);
+
+  // The quoted constants that conditions compare for equality and whose text
+  // begins or ends with a blank, each also without those blanks: the values
+  // that the reading of the tables looks for. REQUIRES: as the constructor.
+  static std::set<std::string> spaced_constants(std::span<const std::string> rules);
 
   // Hands the facts of each rule line to `visit`, in order; each stays valid
   // only during its call.

@@ -15,9 +15,9 @@
 namespace relcalc {
 
 void check_rules(std::span<const std::string> rules, std::span<const table_summary> tables,
-                 diagnostics& out) {
+                 diagnostics& out, std::vector<std::pair<std::size_t, std::size_t>>& foreseen) {
   rule_analysis analysis(rules, tables);
-  analysis.for_each_rule([&out](const rule_facts& rule) {
+  analysis.for_each_rule([&](const rule_facts& rule) {
     rule_reporter report(out, rule);
     if (!check_line(rule, report)) return;
     check_head(rule, report);
@@ -28,6 +28,8 @@ void check_rules(std::span<const std::string> rules, std::span<const table_summa
     check_join_kinds(rule, report);
     std::vector<bool> reported = check_conditions(rule, report);
     check_assignments(rule, reported, report);
+    for (std::size_t at : check_empty_assignments(rule, reported, report))
+      foreseen.emplace_back(rule.line, at);
     if (rule.head_created) check_head_constants(rule, report);
   });
 }

@@ -4,8 +4,11 @@
 #ifndef RELCALC_RULE_CHECKS_H_
 #define RELCALC_RULE_CHECKS_H_
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "diagnostics.h"
 #include "rule_analysis.h"
@@ -13,10 +16,11 @@
 namespace relcalc {
 
 // Checks every rule line against the input tables, with the facts that
-// rule_analysis works out for each. REQUIRES: rules[i] is the text of line
-// i + 1.
+// rule_analysis works out for each, and appends to `foreseen` the places
+// (line, byte offset) of the conditions found to set a column that an input
+// row leaves empty. REQUIRES: rules[i] is the text of line i + 1.
 void check_rules(std::span<const std::string> rules, std::span<const table_summary> tables,
-                 diagnostics& out);
+                 diagnostics& out, std::vector<std::pair<std::size_t, std::size_t>>& foreseen);
 
 }  // namespace relcalc
 

@@ -7,6 +7,7 @@
 #define RELCALC_RULE_FACTS_H_
 
 #include <cstddef>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,13 +25,17 @@ namespace relcalc {
 // A table as the rule phase finds it under its name at the current rule.
 // Invariant: while `kinds_known`, kinds[k] covers value k of every row that
 // the table holds at the current rule (an empty value has no kind; past its
-// end, none).
+// end, none); while `rows_read`, its rows are those of the input, of which
+// has_empty and `values` tell what table_summary says.
 struct table_facts {
   std::vector<std::string> columns;
   std::size_t line = 0;  // the header's line, or the creating rule's
   bool is_base = true;   // read from the input
   std::vector<value_kinds> kinds;
   bool kinds_known = true;
+  bool rows_read = false;
+  std::vector<bool> has_empty;
+  const std::set<std::pair<std::size_t, std::string>>* values = nullptr;
 };
 
 // What holds for the input as a whole.
@@ -62,6 +67,7 @@ struct body_item {
 // One atom of the rule, with the table it reads: null when no table or rule
 // head before it holds its name.
 struct atom_facts {
+  std::string_view text;
   header_text terms;
   const table_facts* table = nullptr;
   std::string unblank_name;  // for no table: the name without its blanks, when that one has one

@@ -66,10 +66,6 @@ std::string help_text() {
          "share/doc/relcalc).\n";
 }
 
-std::string version_text() {
-  return "relcalc-import " RELCALC_VERSION "\n\nWritten by the relcalc developers.\n";
-}
-
 // Splits a COLS list at its commas into `into`; false if an item is empty.
 bool add_columns(const std::string& list, std::vector<std::string>& into) {
   std::string_view rest(list);
@@ -173,7 +169,7 @@ import_command parse_import_command(int argc, const char* const* argv) {
       case kHelp:
         return decided(cmd, command_kind::print, help_text());
       case kVersion:
-        return decided(cmd, command_kind::print, version_text());
+        return decided(cmd, command_kind::print, version_text("relcalc-import"));
       default:
         return decided(cmd, command_kind::usage_error, options.error());
     }

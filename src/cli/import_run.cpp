@@ -13,8 +13,8 @@
 
 #include "ending_signals.h"
 #include "files.h"
-#include "import_source.h"
 #include "output_buffer.h"
+#include "rereadable_input.h"
 
 namespace relcalc {
 
@@ -40,7 +40,7 @@ int convert(const import_command& cmd, const program_messages& messages,
   int in_fd = open_input(cmd.path);
   if (in_fd < 0) return messages.fail(shown, std::strerror(errno));
   if (is_same_file(in_fd, "-")) return messages.fail(shown, "is the same file as standard output");
-  import_source source;
+  rereadable_input source;
   if (int err = source.take(in_fd); err != 0)
     return messages.fail(source.copy_failed() ? "temporary copy of " + shown : shown,
                          std::strerror(err));

@@ -97,6 +97,19 @@ int program_messages::printed(const standard_streams& closed) const {
   return fail(kStandardOutput, std::strerror(errno != 0 ? errno : EIO));
 }
 
+std::string version_text(std::string_view program) {
+  std::string text(program);
+  text += " " RELCALC_VERSION
+          "\n"
+          "Copyright (C) 2026 the relcalc developers.\n"
+          "License MIT: <https://opensource.org/licenses/MIT>.\n"
+          "This is free software: you are free to change and redistribute it.\n"
+          "There is NO WARRANTY, to the extent permitted by law.\n"
+          "\n"
+          "Written by the relcalc developers.\n";
+  return text;
+}
+
 std::string shown_path(const std::string& path) {
   bool plain = !path.empty();
   for (std::size_t i = 0; plain && i < path.size(); ++i)

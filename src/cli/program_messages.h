@@ -1,9 +1,9 @@
 // How relcalc's programs tell their users what went wrong, on standard
 // error: a file that fails as "PROGRAM: PATH: reason", a wrong command line
 // followed by the Try line, and "-" by the name of the standard stream it
-// stands for, and a file name quoted where a shell would misread it. This
-// file's external interface is program_messages, shown_path, shown_input and
-// shown_output.
+// stands for, and a file name quoted where a shell would misread it; and what
+// each prints for --version. This file's external interface is
+// program_messages, version_text, shown_path, shown_input and shown_output.
 #ifndef RELCALC_PROGRAM_MESSAGES_H_
 #define RELCALC_PROGRAM_MESSAGES_H_
 
@@ -37,6 +37,10 @@ class program_messages {
  private:
   const char* program_;
 };
+
+// The text of --version for `program`, in the GNU layout: the name and
+// version, the copyright, licence and warranty lines, and the authors.
+std::string version_text(std::string_view program);
 
 // A file name as messages show it: as it stands where a shell would read it
 // so, else quoted as coreutils quote it: 'a b', '' for the empty name, "it's"

@@ -159,6 +159,15 @@ void progress_reporter::stop() {
   set_signal_progress_line(-1);
 }
 
+void progress_reporter::write_between(const std::function<void()>& write) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (drawn_) (void)write_all(fd_, "\r\x1b[K", 4);
+  drawn_ = false;
+  set_signal_progress_line(-1);
+  last_.clear();
+  write();
+}
+
 void progress_reporter::report() {
   // A standard error whose reader went away makes the writes fail with EPIPE
   // here instead of ending the run.

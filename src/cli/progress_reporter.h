@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -63,6 +64,10 @@ class progress_reporter {
   // Stops the thread and erases the line from the terminal; nothing is
   // shown afterwards. Calling it again does nothing.
   void stop();
+
+  // Calls `write`, which writes other text to the reporter's file
+  // descriptor, with the line erased first; the next update draws it again.
+  void write_between(const std::function<void()>& write);
 
  private:
   void report();

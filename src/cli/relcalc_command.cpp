@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cpu_count.h"
+#include "finding_names.h"
 #include "option_parser.h"
+#include "spelling.h"
 
 namespace relcalc {
 
@@ -19,6 +21,8 @@ namespace {
 enum option_id {
   kCheck,
   kWarn,
+  kWarning,
+  kMaxFindings,
   kExplain,
   kStats,
   kStatsJson,
@@ -36,6 +40,13 @@ constexpr option_spec kOptions[] = {
     {"warn", '\0', argument_kind::none, nullptr,
      "run as usual, and print the findings of --check and\n"
      "those that only the evaluation shows"},
+    {nullptr, 'W', argument_kind::required, "[no-]NAME",
+     "-Wno-NAME silences the findings named NAME, -WNAME\n"
+     "shows them again; -Werror makes --warn fail on any\n"
+     "finding, before OUTPUT is replaced"},
+    {"max-findings", '\0', argument_kind::required, "N",
+     "print at most N findings of one name in each batch\n"
+     "and count the others (default 20; 0: no limit)"},
     {"explain", '\0', argument_kind::required, "ROW",
      "only explain why ROW, written table(value,...), is\n"
      "in its table: print the rule, rows and conditions\n"
@@ -50,8 +61,8 @@ constexpr option_spec kOptions[] = {
      "order large tables on N threads (default: the\n"
      "processors relcalc may use, at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
-     "show the progress of a run that lasts over a second on\n"
-     "standard error even when it is not a terminal"},
+     "show the progress of a run that lasts over a second\n"
+     "on standard error even when it is not a terminal"},
     {"no-progress", '\0', argument_kind::none, nullptr,
      "never show the progress line (shown by default when\n"
      "standard error is a terminal)"},
@@ -65,7 +76,7 @@ constexpr const char* kRunOperands[] = {"input", "output"};
 constexpr const char* kCheckOperands[] = {"input"};
 // An option's name as the messages about combining options quote it.
 constexpr const char* kOptionNames[] = {"--check", "--warn", "--explain", "--stats",
-                                        "--stats-json"};
+                                         "--stats-json"};
 
 // The threads of --parallel: at most this many, however many are asked for.
 constexpr unsigned kMaxThreads = 256;
@@ -86,27 +97,19 @@ std::string help_text() {
              "Options:\n") +
          option_help(kOptions) +
          "\n"
-         "Findings are printed on standard error as INPUT:LINE:COLUMN: warning: ...\n"
+         "Findings are printed on standard error as\n"
+         "  INPUT:LINE:COLUMN: warning: MESSAGE [-WNAME]\n"
+         "--warn prints those of the text before it evaluates, and those of the\n"
+         "evaluation after; the manual page relcalc(1) lists every NAME.\n"
          "\n"
          "Exit status:\n"
          " 0  if OK,\n"
          " 1  if a file cannot be read or written, --check found something,\n"
-         "    or --explain found no row ROW,\n"
+         "    or -Werror and --warn did, or --explain found no row ROW,\n"
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
          "language, docs/language.md (installed in share/doc/relcalc).\n";
-}
-
-std::string version_text() {
-  return "relcalc " RELCALC_VERSION
-         "\n"
-         "Copyright (C) 2026 the relcalc developers.\n"
-         "License MIT: <https://opensource.org/licenses/MIT>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n"
-         "\n"
-         "Written by the relcalc developers.\n";
 }
 
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
@@ -120,6 +123,39 @@ bool read_threads(const std::string& text, unsigned& threads) {
   else
     threads = static_cast<unsigned>(std::min<unsigned long>(std::stoul(text), kMaxThreads));
   return true;
+}
+
+// Reads the N of --max-findings=N: a decimal number; false otherwise.
+bool read_count(const std::string& text, std::size_t& count) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const std::size_t digits = std::min(text.find_first_not_of('0'), text.size());
+  // Beyond any number of findings anyway.
+  count = text.size() - digits > 15 ? static_cast<std::size_t>(1e15) : std::stoull(text);
+  return true;
+}
+
+// Applies -W`name` to `cmd`: "error", "no-error", "NAME" or "no-NAME" for
+// a known NAME; an empty string, or what is wrong.
+std::string read_warning(const std::string& name, relcalc_command& cmd) {
+  if (name == "error" || name == "no-error") {
+    cmd.werror = name == "error";
+    return "";
+  }
+  const bool off = name.starts_with("no-");
+  const std::string kind = off ? name.substr(3) : name;
+  std::span<const std::string_view> known = finding_names();
+  if (std::find(known.begin(), known.end(), kind) == known.end()) {
+    std::string_view close = closest_name(kind, known);
+    return "unknown warning option '-W" + name + "'" +
+           (close.empty()
+                ? ""
+                : "; did you mean '-W" + std::string(off ? "no-" : "") + std::string(close) + "'?");
+  }
+  if (off)
+    cmd.findings.silenced.insert(kind);
+  else
+    cmd.findings.silenced.erase(kind);
+  return "";
 }
 
 // Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
@@ -160,52 +196,83 @@ std::string combination_error(const relcalc_command& cmd) {
   return "";
 }
 
+// Applies one of the options of --explain and --stats that `options` read
+// last to `cmd`; false when it decided the outcome.
+bool read_look_option(int id, const option_parser& options, relcalc_command& cmd) {
+  switch (id) {
+    case kExplain:
+      if (read_row_pattern(options.argument(), cmd.explain.emplace_back())) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid row '" + options.argument() + "': expected TABLE(VALUE,...)");
+      return false;
+    case kStats:
+      cmd.stats = true;
+      return true;
+    default:
+      if (!options.argument().empty()) {
+        cmd.stats_json = options.argument();
+        return true;
+      }
+      decided(cmd, command_kind::usage_error, "empty file name for '--stats-json'");
+      return false;
+  }
+}
+
+// Applies the option `id` that `options` read last to `cmd`; false when it
+// decided the outcome.
+bool read_option(int id, const option_parser& options, relcalc_command& cmd) {
+  switch (id) {
+    case kCheck:
+      cmd.check = true;
+      return true;
+    case kWarn:
+      cmd.warn = true;
+      return true;
+    case kWarning:
+      if (std::string wrong = read_warning(options.argument(), cmd); !wrong.empty()) {
+        decided(cmd, command_kind::usage_error, std::move(wrong));
+        return false;
+      }
+      return true;
+    case kMaxFindings:
+      if (read_count(options.argument(), cmd.findings.max_per_kind)) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid number of findings: '" + options.argument() + "'");
+      return false;
+    case kExplain:
+    case kStats:
+    case kStatsJson:
+      return read_look_option(id, options, cmd);
+    case kParallel:
+      if (read_threads(options.argument(), cmd.threads)) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid number of threads: '" + options.argument() + "'");
+      return false;
+    case kProgress:
+      cmd.progress = progress_reporter::mode::always;
+      return true;
+    case kNoProgress:
+      cmd.progress = progress_reporter::mode::never;
+      return true;
+    case kHelp:
+      decided(cmd, command_kind::print, help_text());
+      return false;
+    case kVersion:
+      decided(cmd, command_kind::print, version_text("relcalc"));
+      return false;
+    default:
+      decided(cmd, command_kind::usage_error, options.error());
+      return false;
+  }
+}
+
 }  // namespace
 
 relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
   relcalc_command cmd;
   option_parser options(kOptions, argc, argv);
-  for (int id; (id = options.next()) != option_parser::kEnd;) {
-    switch (id) {
-      case kCheck:
-        cmd.check = true;
-        break;
-      case kWarn:
-        cmd.warn = true;
-        break;
-      case kExplain:
-        if (!read_row_pattern(options.argument(), cmd.explain.emplace_back()))
-          return decided(cmd, command_kind::usage_error,
-                         "invalid row '" + options.argument() + "': expected TABLE(VALUE,...)");
-        break;
-      case kStats:
-        cmd.stats = true;
-        break;
-      case kStatsJson:
-        if (options.argument().empty())
-          return decided(cmd, command_kind::usage_error, "empty file name for '--stats-json'");
-        cmd.stats_json = options.argument();
-        break;
-      case kParallel:
-        if (!read_threads(options.argument(), cmd.threads))
-          return decided(cmd, command_kind::usage_error,
-                         "invalid number of threads: '" + options.argument() + "'");
-        break;
-      case kProgress:
-        cmd.progress = progress_reporter::mode::always;
-        break;
-      case kNoProgress:
-        cmd.progress = progress_reporter::mode::never;
-        break;
-      case kHelp:
-        return decided(cmd, command_kind::print, help_text());
-      case kVersion:
-        return decided(cmd, command_kind::print, version_text());
-      case option_parser::kError:
-      default:
-        return decided(cmd, command_kind::usage_error, options.error());
-    }
-  }
+  for (int id; (id = options.next()) != option_parser::kEnd;)
+    if (!read_option(id, options, cmd)) return cmd;
   if (std::string wrong = combination_error(cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
   if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())

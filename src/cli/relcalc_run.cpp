@@ -59,7 +59,7 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   int in_fd = -1;
   if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
   line_reader in(in_fd);
-  diagnostics found;
+  diagnostics found(cmd.findings);
   try {
     input_checker checker(found);
     for (std::string_view line; in.next(line);) checker.add_line(line);
@@ -68,8 +68,75 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
-  found.write(findings_name(cmd.input), stderr);
-  return found.empty() ? 0 : 1;
+  if (!found.write(findings_name(cmd.input), stderr)) return 1;
+  return found.count() == 0 ? 0 : 1;
+}
+
+// The findings of --warn, printed while the run goes on: those of the text
+// once the input is read, before any rule runs, and those of the evaluation
+// once every rule has run, before any derived table is written. Invariant:
+// `failed` is set once a batch could not be written or, with -Werror, once
+// there is a finding; the run then ends before the output is replaced.
+struct warned_run {
+  const relcalc_command& cmd;
+  const std::string input_name;
+  progress_reporter& reporter;
+  diagnostics found;
+  input_checker checker;
+  std::vector<rule_report> reports;
+  bool failed = false;
+  bool as_errors = false;  // failed because of -Werror
+
+  warned_run(const relcalc_command& c, progress_reporter& r)
+      : cmd(c),
+        input_name(findings_name(c.input)),
+        reporter(r),
+        found(c.findings),
+        checker(found) {}
+
+  // Prints the current batch; false when the run is to end.
+  bool print() {
+    reporter.write_between([this] { failed |= !found.write(input_name, stderr); });
+    return !failed;
+  }
+  bool after_reading() {
+    checker.finish();
+    return print();
+  }
+  bool after_rules() {
+    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    if (!print()) return false;
+    as_errors = cmd.werror && found.count() != 0;
+    failed |= as_errors;
+    return !failed;
+  }
+};
+
+// How the findings of a run went.
+enum class findings_outcome { printed, lost, errors };
+
+// Runs the rules of `in` into `out` as `cmd` says, showing the progress line
+// as `progress` says and, with --warn, printing the findings, filling `stats`
+// when given; a run whose
+// findings were lost, or are errors by -Werror, ends before the derived
+// tables are written.
+findings_outcome run_with_findings(const relcalc_command& cmd, progress_reporter::mode progress,
+                                   line_reader& in, output_buffer& out, run_stats* stats) {
+  // The phases of the run record how far they have come in
+  // current_progress(); the reporter shows that on standard error until it
+  // is destroyed, when the run is over.
+  progress_reporter reporter(current_progress(), progress, STDERR_FILENO);
+  if (!cmd.warn) {
+    run(in, out, nullptr, cmd.threads, {}, stats);
+    return findings_outcome::printed;
+  }
+  warned_run warned(cmd, reporter);
+  in.watch([&warned](std::string_view line) { warned.checker.add_line(line); });
+  run_hooks hooks{[&warned] { return warned.after_reading(); },
+                  [&warned] { return warned.after_rules(); }};
+  run(in, out, &warned.reports, cmd.threads, hooks, stats);
+  if (warned.as_errors) return findings_outcome::errors;
+  return warned.failed ? findings_outcome::lost : findings_outcome::printed;
 }
 
 // Evaluates the rules of the input of `cmd`, keeping where every row came
@@ -155,32 +222,24 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
 
   line_reader in(in_fd);
   output_buffer out(output.fd());
-  diagnostics found;
-  input_checker checker(found);
-  std::vector<rule_report> reports;
+  findings_outcome findings = findings_outcome::printed;
   const bool want_stats = cmd.stats || !cmd.stats_json.empty();
   run_stats stats;
   try {
-    if (cmd.warn) in.watch([&checker](std::string_view line) { checker.add_line(line); });
-    // The phases of the run record how far they have come in
-    // current_progress(); the reporter shows that on standard error until it
-    // is destroyed, when the run is over.
-    progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-    run(in, out, cmd.warn ? &reports : nullptr, cmd.threads, want_stats ? &stats : nullptr);
+    // No progress line goes into an output written through standard error.
+    findings = run_with_findings(
+        cmd, output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress, in,
+        out, want_stats ? &stats : nullptr);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
+  // -Werror, or a standard error that would not take the findings: nothing
+  // is replaced.
+  if (findings == findings_outcome::errors)
+    return messages.fail(output_name, "not written: -Werror makes the findings errors");
+  if (findings == findings_outcome::lost) return 1;
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
-  if (cmd.warn) {
-    try {
-      checker.finish();
-      check_evaluation(checker.rules(), reports, found);
-    } catch (const std::bad_alloc&) {
-      return messages.fail(input_name, std::strerror(ENOMEM));
-    }
-    found.write(findings_name(cmd.input), stderr);
-  }
   if (want_stats && report_stats(cmd, stats, messages, closed) != 0) return 1;
   // Everything printed must have reached standard error before the commit
   // point: a run whose findings or costs were lost fails, leaving the old

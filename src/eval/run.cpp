@@ -36,6 +36,37 @@ void begin_rules(std::size_t rules) {
   progress.phase.store(run_phase::rules, std::memory_order_relaxed);
 }
 
+// The rule phase of run(): every rule in order, each base table's rows given
+// back after the last rule that reads them (`read_last_by`); reports and
+// costs as run() describes them.
+void run_rules(const rule_list& rules, const std::vector<std::vector<std::string>>& read_last_by,
+               table_store& store, name_index& index, std::vector<rule_report>* reports,
+               run_stats* stats) {
+  run_progress& progress = current_progress();
+  index_cache indexes;
+  if (reports != nullptr) reports->assign(rules.size(), rule_report());
+  if (stats != nullptr) {
+    stats->rules.assign(rules.size(), rule_stats());
+    stats->rule_seconds.assign(rules.size(), 0);
+  }
+  const stats_clock::time_point start = stats_clock::now();
+  begin_rules(rules.size());
+  for (std::size_t k = 0; k < rules.size(); ++k) {
+    progress.rule.store(k + 1, std::memory_order_relaxed);
+    const stats_clock::time_point rule_start = stats_clock::now();
+    evaluate_rule(rules[k], store, index, indexes, reports ? &(*reports)[k] : nullptr, nullptr,
+                  stats ? &stats->rules[k] : nullptr);
+    if (stats != nullptr) stats->rule_seconds[k] = seconds_since(rule_start);
+    for (const std::string& name : read_last_by[k]) {
+      auto found = index.find(name);
+      if (found == index.end() || !store[found->second].is_base) continue;
+      store[found->second].rows.release();
+      indexes.forget(found->second);
+    }
+  }
+  if (stats != nullptr) stats->rules_seconds = seconds_since(start);
+}
+
 // Fills in the parts of `stats` that the store knows after the run: the
 // tables' names, and the phase totals of ordering and writing.
 void finish_stats(const table_store& store, run_stats& stats) {
@@ -49,9 +80,10 @@ void finish_stats(const table_store& store, run_stats& stats) {
 }  // namespace
 
 void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports, unsigned threads,
-         run_stats* stats) {
+         const run_hooks& hooks, run_stats* stats) {
   run_progress& progress = current_progress();
   const stats_clock::time_point start = stats_clock::now();
+  if (stats != nullptr) *stats = run_stats();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   rule_list rules = read_rules(in, out);
   // The last rule that reads each relation: a base table's rows are kept
@@ -68,31 +100,10 @@ void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports,
   read_tables(
       in, out, [&](std::string_view name) { return last_reader.find(name) != last_reader.end(); },
       store, index);
-  index_cache indexes;
-  if (reports != nullptr) reports->assign(rules.size(), rule_report());
-  if (stats != nullptr) {
-    *stats = run_stats();
-    stats->reading_seconds = seconds_since(start);
-    stats->rules.assign(rules.size(), rule_stats());
-    stats->rule_seconds.assign(rules.size(), 0);
-  }
-  const stats_clock::time_point rules_start = stats_clock::now();
-  begin_rules(rules.size());
-  for (std::size_t k = 0; k < rules.size(); ++k) {
-    progress.rule.store(k + 1, std::memory_order_relaxed);
-    const stats_clock::time_point rule_start = stats_clock::now();
-    evaluate_rule(rules[k], store, index, indexes, reports ? &(*reports)[k] : nullptr, nullptr,
-                  stats ? &stats->rules[k] : nullptr);
-    if (stats != nullptr) stats->rule_seconds[k] = seconds_since(rule_start);
-    for (const std::string& name : read_last_by[k]) {
-      auto found = index.find(name);
-      if (found == index.end() || !store[found->second].is_base) continue;
-      store[found->second].rows.release();
-      indexes.forget(found->second);
-    }
-  }
-  if (stats != nullptr) stats->rules_seconds = seconds_since(rules_start);
-  indexes = index_cache();
+  if (stats != nullptr) stats->reading_seconds = seconds_since(start);
+  if (hooks.after_reading && !hooks.after_reading()) return;
+  run_rules(rules, read_last_by, store, index, reports, stats);
+  if (hooks.after_rules && !hooks.after_rules()) return;
   for (table& t : store)
     if (t.is_base) t.rows.release();
   write_results(store, out, threads, stats ? &stats->tables : nullptr);

@@ -15,6 +15,8 @@ namespace relcalc {
 csv_reader::csv_reader(int fd, csv_format format, std::size_t block)
     : fd_(fd), format_(format), buf_(block), data_(buf_.data()), scratch_(new char[block]) {
   assert(block > 0);
+  ends_field_[static_cast<unsigned char>(format.delimiter)] = true;
+  ends_field_['\n'] = true;
 }
 
 csv_reader::csv_reader(std::string_view data, csv_format format)
@@ -23,7 +25,27 @@ csv_reader::csv_reader(std::string_view data, csv_format format)
       data_(data.data()),
       end_(data.size()),
       eof_(true),
-      scratch_(new char[data.size()]) {}
+      scratch_(new char[data.size()]) {
+  ends_field_[static_cast<unsigned char>(format.delimiter)] = true;
+  ends_field_['\n'] = true;
+  look_at(data.data(), data.size());
+}
+
+// Sees, on every byte before parse() does, whether the input holds a
+// carriage return, and a byte beyond ASCII or NUL. The bytes are or-ed
+// together in a loop without an early exit, which compilers make vector code
+// of: the high bit of the result is set if any byte's is.
+void csv_reader::look_at(const char* data, std::size_t size) {
+  if (size == 0) return;
+  if (!carriage_returns_ && std::memchr(data, '\r', size) != nullptr) {
+    carriage_returns_ = true;
+    ends_field_['\r'] = true;
+  }
+  if (!plain_) return;
+  unsigned char all = 0;
+  for (std::size_t i = 0; i < size; ++i) all |= static_cast<unsigned char>(data[i]);
+  plain_ = (all & 0x80) == 0 && std::memchr(data, '\0', size) == nullptr;
+}
 
 // Moves the unread bytes to the front of the buffer, doubles it when they
 // fill it, and reads until it is full or the input ends. Reading to the full
@@ -36,7 +58,7 @@ void csv_reader::fill() {
     return;
   }
   if (begin_ > 0) {
-    hash_handed_out();
+    if (expected_ == nullptr) hash_handed_out();
     std::memmove(buf_.data(), buf_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
@@ -50,6 +72,7 @@ void csv_reader::fill() {
   while (end_ < buf_.size()) {
     ssize_t n = ::read(fd_, buf_.data() + end_, buf_.size() - end_);
     if (n > 0) {
+      look_at(buf_.data() + end_, static_cast<std::size_t>(n));
       end_ += static_cast<std::size_t>(n);
       continue;
     }
@@ -69,11 +92,13 @@ void csv_reader::fail(const char* at, std::string reason) {
 namespace {
 
 // The line breaks in the raw bytes [from, to) of a quoted field: a line feed,
-// a carriage return and line feed, or a carriage return alone each count once.
+// a carriage return and line feed, or a carriage return alone each count once;
+// `carriage_returns` false says that there is none to look for.
 // REQUIRES: `to` is readable, so that a carriage return at to[-1] can be told
 // from one before a line feed.
-std::uint64_t count_raw_breaks(const char* from, const char* to) {
+std::uint64_t count_raw_breaks(const char* from, const char* to, bool carriage_returns) {
   auto n = static_cast<std::uint64_t>(std::count(from, to, '\n'));
+  if (!carriage_returns) return n;
   for (const char* cr = from;
        (cr = static_cast<const char*>(std::memchr(cr, '\r', to - cr))) != nullptr; ++cr)
     if (cr[1] != '\n') ++n;
@@ -86,11 +111,11 @@ std::uint64_t count_raw_breaks(const char* from, const char* to) {
 // for a line feed or a carriage return alone, 0 for any other byte or the end
 // of the input; -1 when p is a carriage return at the end of the bytes read
 // and more may follow, since only the next byte tells its length.
-int csv_reader::line_end_at(const char* p, const char* end) const {
+int csv_reader::line_end_at(const char* p, const char* end, bool eof) {
   if (p == end) return 0;
   if (*p == '\n') return 1;
   if (*p != '\r') return 0;
-  if (p + 1 == end) return eof_ ? 1 : -1;
+  if (p + 1 == end) return eof ? 1 : -1;
   return p[1] == '\n' ? 2 : 1;
 }
 
@@ -109,7 +134,8 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
   record.blank = false;
   const char delimiter = format_.delimiter;
   const char* p = data_ + begin_;
-  const char* const end = data_ + end_;
+  const char* const end = data_ + view_end();
+  const bool eof = view_eof();
   char* copy = scratch_.get();
   std::uint64_t inner_breaks = 0;
   int line_end = 0;
@@ -121,12 +147,12 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
       for (;;) {
         const char* quote = static_cast<const char*>(std::memchr(from, '"', end - from));
         if (quote == nullptr) {
-          if (!eof_) return parse_result::more;
+          if (!eof) return parse_result::more;
           fail(p, "unclosed quote: the quoted field that begins here runs to the end of the input");
           return parse_result::malformed;
         }
-        inner_breaks += count_raw_breaks(from, quote);
-        if (quote + 1 == end && !eof_) return parse_result::more;
+        inner_breaks += count_raw_breaks(from, quote, carriage_returns_);
+        if (quote + 1 == end && !eof) return parse_result::more;
         bool doubled = quote + 1 < end && quote[1] == '"';
         if (doubled || copy_start != nullptr) {
           if (copy_start == nullptr) copy_start = copy;
@@ -150,7 +176,7 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
         ++p;
         continue;
       }
-      line_end = line_end_at(p, end);
+      line_end = line_end_at(p, end, eof);
       if (line_end < 0) return parse_result::more;
       if (line_end > 0) break;
       fail(p,
@@ -159,9 +185,9 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
       return parse_result::malformed;
     }
     const char* start = p;
-    while (p < end && *p != delimiter && *p != '\n' && *p != '\r') ++p;
-    if (p == end && !eof_) return parse_result::more;
-    line_end = p < end && *p == delimiter ? 0 : line_end_at(p, end);
+    while (p < end && !ends_field_[static_cast<unsigned char>(*p)]) ++p;
+    if (p == end && !eof) return parse_result::more;
+    line_end = p < end && *p == delimiter ? 0 : line_end_at(p, end, eof);
     if (line_end < 0) return parse_result::more;
     if (record.fields.empty() && p == start && (p == end || line_end > 0)) record.blank = true;
     record.fields.emplace_back(start, static_cast<std::size_t>(p - start));
@@ -195,29 +221,76 @@ void csv_reader::end_chunk() {
   chunk_start_ = bytes_;
 }
 
+void csv_reader::verify_against(const std::vector<input_chunk>& chunks) {
+  assert(bytes_ == 0 && begin_ == 0);
+  expected_ = &chunks;
+}
+
+std::size_t csv_reader::view_end() const {
+  return expected_ != nullptr ? begin_ + static_cast<std::size_t>(verified_end_ - bytes_) : end_;
+}
+
+bool csv_reader::view_eof() const { return expected_ != nullptr || eof_; }
+
+// Reads the whole of the next expected chunk into the buffer and compares its
+// digest; with no chunk expected any more, the input must end. False at the
+// end of the input, and when it changed (changed_ set) or cannot be read.
+bool csv_reader::verify_next_chunk() {
+  if (next_chunk_ == expected_->size()) {
+    while (begin_ == end_ && !eof_) fill();
+    changed_ = begin_ != end_;
+    return false;
+  }
+  const input_chunk& chunk = (*expected_)[next_chunk_];
+  const auto size = static_cast<std::size_t>(chunk.end - bytes_);
+  while (end_ - begin_ < size && !eof_) fill();
+  if (read_error_ != 0) return false;
+  if (end_ - begin_ >= size) {
+    hash_.reset();
+    hash_.update(data_ + begin_, size);
+  }
+  if (end_ - begin_ < size || hash_.value() != chunk.hash) {
+    changed_ = true;
+    return false;
+  }
+  verified_end_ = chunk.end;
+  ++next_chunk_;
+  return true;
+}
+
+// The parser reads the bytes up to view_end(). While it verifies, that is the
+// end of the chunk proved the same, taken as the end of the input: a record
+// ends there as it did in the first pass, which cut the chunk after a whole
+// record, and nothing after it can change the record's fields.
 bool csv_reader::next(csv_record& record) {
   static constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
   for (;;) {
-    if (read_error_ != 0 || malformed_line_ != 0) return false;
+    if (read_error_ != 0 || malformed_line_ != 0 || changed_) return false;
+    if (expected_ != nullptr && bytes_ == verified_end_ && !verify_next_chunk()) return false;
+    const std::size_t end = view_end();
+    const bool eof = view_eof();
     if (!start_checked_) {
-      if (end_ - begin_ < 3 && !eof_) {
+      if (end - begin_ < 3 && !eof) {
         fill();
         continue;
       }
       start_checked_ = true;
-      if (end_ - begin_ >= 3 && std::memcmp(data_ + begin_, kByteOrderMark, 3) == 0) {
+      if (end - begin_ >= 3 && std::memcmp(data_ + begin_, kByteOrderMark, 3) == 0) {
         begin_ += 3;
         bytes_ += 3;
         byte_order_mark_ = true;
+        continue;
       }
     }
-    if (begin_ == end_ && eof_) {
+    if (begin_ == end && eof) {
+      // While verifying, the chunk's end was met above.
+      assert(expected_ == nullptr);
       if (bytes_ > chunk_start_) end_chunk();
       return false;
     }
     switch (parse(record)) {
       case parse_result::record:
-        if (bytes_ - chunk_start_ >= chunk_size_) end_chunk();
+        if (expected_ == nullptr && bytes_ - chunk_start_ >= chunk_size_) end_chunk();
         return true;
       case parse_result::malformed:
         return false;

@@ -5,6 +5,7 @@
 #ifndef RELCALC_CSV_READER_H_
 #define RELCALC_CSV_READER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,18 +46,20 @@ struct input_chunk {
 };
 
 // Splits an input into records, and cuts the records handed out into chunks
-// with a digest each. A read error or a malformed record ends the input and
-// is kept instead of thrown. Invariant: data_[begin_, end_) holds the bytes
-// read but not yet handed out as records; a record being parsed always
-// starts at begin_ and is parsed again from there when it needs more bytes
-// than have been read; hash_ has been given the bytes of the current chunk
-// before data_ + hashed_, and hashed_ <= begin_.
+// with a digest each, or checks them against the chunks of an earlier
+// reading. A read error or a malformed record ends the input and is kept
+// instead of thrown. Invariant: data_[begin_, end_) holds the bytes read but
+// not yet handed out as records; a record being parsed always starts at
+// begin_ and is parsed again from there when it needs more bytes than have
+// been read; unless verifying, hash_ has been given the bytes of the current
+// chunk before data_ + hashed_, and hashed_ <= begin_; while verifying,
+// bytes_ <= verified_end_ and the buffer holds the bytes up to it.
 class csv_reader {
  public:
   // The reading block and the first buffer size for a file descriptor.
   static constexpr std::size_t kBlock = 1 << 20;
   // The size of a chunk, unless set_chunk_size() says otherwise.
-  static constexpr std::uint64_t kChunk = 1 << 20;
+  static constexpr std::uint64_t kChunk = 1 << 18;
 
   // Reads from the open file descriptor `fd`, which the caller owns, with a
   // first buffer of `block` bytes (tests use tiny ones). REQUIRES: block > 0.
@@ -73,8 +76,17 @@ class csv_reader {
   void set_chunk_size(std::uint64_t size);
   // The chunks completed so far: one more after each call of next() that
   // handed out a chunk's last record, and the last one when next() has
-  // returned false at the end of the input.
+  // returned false at the end of the input. None while verifying.
   const std::vector<input_chunk>& chunks() const { return chunks_; }
+  // From now on, hands out a record only from a chunk whose bytes proved the
+  // same as `chunks`, the chunks of an earlier reading of the same input,
+  // say: before the first record of each chunk, the whole chunk is read and
+  // its digest compared. A chunk that differs, is cut short or follows the
+  // last ends the input, and changed() tells. REQUIRES: no byte has been
+  // handed out; `chunks` outlives the reader.
+  void verify_against(const std::vector<input_chunk>& chunks);
+  // True when verifying found the input changed.
+  bool changed() const { return changed_; }
 
   // The errno of the first failed read, or 0.
   int read_error() const { return read_error_; }
@@ -85,6 +97,9 @@ class csv_reader {
   // The number of bytes of the records handed out so far, and of the
   // byte-order mark before them.
   std::uint64_t bytes() const { return bytes_; }
+  // True while no byte read is beyond ASCII or NUL, so that the records
+  // handed out hold none.
+  bool plain_so_far() const { return plain_; }
   // True when the input began with a UTF-8 byte-order mark (EF BB BF), which
   // is skipped: it marks the encoding and is no part of the first field.
   bool skipped_byte_order_mark() const { return byte_order_mark_; }
@@ -93,10 +108,14 @@ class csv_reader {
   enum class parse_result { record, more, malformed };
 
   parse_result parse(csv_record& record);
-  int line_end_at(const char* p, const char* end) const;
+  static int line_end_at(const char* p, const char* end, bool eof);
+  std::size_t view_end() const;
+  bool view_eof() const;
+  bool verify_next_chunk();
   void fill();
   void fail(const char* at, std::string reason);
   void hash_handed_out();
+  void look_at(const char* data, std::size_t size);
   void end_chunk();
 
   int fd_;
@@ -116,11 +135,23 @@ class csv_reader {
   int read_error_ = 0;
   std::uint64_t malformed_line_ = 0;
   std::string malformed_reason_;
+  // The bytes that end an unquoted field: the delimiter, a line feed and,
+  // once the input has shown one, a carriage return. Most inputs hold none,
+  // and then neither parse() nor the line count looks for one.
+  std::array<bool, 256> ends_field_{};
+  bool carriage_returns_ = false;
+  bool plain_ = true;  // no byte read is beyond ASCII or NUL
   std::uint64_t chunk_size_ = kChunk;
   std::uint64_t chunk_start_ = 0;  // the offset where the current chunk begins
   std::size_t hashed_ = 0;
   chunk_hash hash_;
   std::vector<input_chunk> chunks_;
+  // Verifying: the chunks expected, how many proved the same, and the offset
+  // where the last of them ends, which records are not parsed beyond.
+  const std::vector<input_chunk>* expected_ = nullptr;
+  std::size_t next_chunk_ = 0;
+  std::uint64_t verified_end_ = 0;
+  bool changed_ = false;
 };
 
 }  // namespace relcalc

@@ -80,22 +80,32 @@ std::size_t utf8_sequence_length(std::string_view s) {
   return length;
 }
 
-// Surveys a text value byte by byte; most values hold none of the bytes
-// looked for, so the loop does little more than compare.
-field_survey survey_field(std::string_view s) {
+// The number of line breaks in `s`, a carriage return and line feed counting
+// as one.
+std::uint64_t count_line_breaks(std::string_view s) {
+  if (s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos) return 0;
+  std::uint64_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))) ++n;
+  }
+  return n;
+}
+
+// Surveys a text value; `plain` says that the input holds no byte beyond
+// ASCII and no NUL, so that only apostrophes and line breaks need be counted.
+field_survey survey_field(std::string_view s, bool plain) {
   field_survey f;
+  f.apostrophes = static_cast<std::uint64_t>(std::count(s.begin(), s.end(), '\''));
+  f.line_breaks = count_line_breaks(s);
+  if (plain) return f;
   for (std::size_t i = 0; i < s.size(); ++i) {
     const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
+    if (c == 0) {
+      ++f.nul_bytes;
+    } else if (c >= 0x80) {
       std::size_t n = utf8_sequence_length(s.substr(i));
       if (n == 0) ++f.not_utf8;
       if (n > 1) i += n - 1;
-    } else if (c == '\'') {
-      ++f.apostrophes;
-    } else if (c == '\r' || (c == '\n' && (i == 0 || s[i - 1] != '\r'))) {
-      ++f.line_breaks;
-    } else if (c == '\0') {
-      ++f.nul_bytes;
     }
   }
   return f;
@@ -134,10 +144,11 @@ bool start_plan(const csv_record& first, const import_request& request, table_pl
   return true;
 }
 
-// Surveys one data record; false with `error` set at a value that a --number
+// Surveys one data record, which holds no byte beyond ASCII and no NUL if
+// `plain`; false with `error` set at a value that a --number
 // column cannot hold. An empty value in a one-column table goes to
 // `lone_empty`, which counts as a change only if the column is numbers.
-bool survey_record(const csv_record& record, std::vector<column_survey>& columns,
+bool survey_record(const csv_record& record, bool plain, std::vector<column_survey>& columns,
                    const table& header, table_plan& plan, change_tally& lone_empty,
                    import_error& error) {
   field_survey found;
@@ -160,7 +171,7 @@ bool survey_record(const csv_record& record, std::vector<column_survey>& columns
       }
       column.all_integers = false;
     }
-    field_survey f = survey_field(field);
+    field_survey f = survey_field(field, plain);
     found.apostrophes += f.apostrophes;
     found.line_breaks += f.line_breaks;
     found.not_utf8 += f.not_utf8;
@@ -271,7 +282,8 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
                         std::to_string(first_line) + ") has " + std::to_string(columns.size());
         return false;
       }
-      if (!survey_record(record, columns, plan.header, plan, lone_empty, error)) return false;
+      if (!survey_record(record, in.plain_so_far(), columns, plan.header, plan, lone_empty, error))
+        return false;
       ++plan.rows;
     }
     data = true;
@@ -288,50 +300,30 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   return true;
 }
 
-// Row lines go first to `staged`, through `chunk_out`; when the reader ends
-// a chunk, its digest is compared with the first pass's, and only if they
-// agree do the chunk's lines go on to `out`. A record of another width, or
-// more chunks than the plan has, means the input changed as well; the lines
-// staged then are dropped.
 bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out,
                        block_written& written) {
   assert(plan.kinds.size() == plan.header.columns.size());
+  in.verify_against(plan.chunks);
   written = block_written{};
-  std::string staged;
-  output_buffer chunk_out(&staged);
-  std::uint64_t staged_rows = 0;
-  std::size_t chunks_written = 0;
-  auto write_chunk = [&] {
-    const std::size_t k = chunks_written;
-    if (k >= plan.chunks.size() || in.chunks()[k] != plan.chunks[k]) return false;
-    chunk_out.flush();
-    out.write(staged);
-    staged.clear();
-    written.header = true;
-    written.rows += staged_rows;
-    staged_rows = 0;
-    ++chunks_written;
-    return true;
-  };
-  write_table(plan.header, {}, chunk_out);
   const std::size_t width = plan.kinds.size();
   const bool as_is = plan.changes[static_cast<std::size_t>(change_kind::apostrophe)].total == 0 &&
                      plan.changes[static_cast<std::size_t>(change_kind::line_break)].total == 0;
   csv_record record;
-  bool first = true;
   while (in.next(record)) {
-    bool header_line = first && plan.header_record;
-    first = false;
-    if (!header_line && !(record.blank && width > 1)) {
-      if (record.fields.size() != width) return false;
-      write_row(record, plan.kinds, as_is, chunk_out);
-      ++staged_rows;
+    // The first record comes from a chunk proved the same: only now is the
+    // block begun.
+    if (!written.header) {
+      write_table(plan.header, {}, out);
+      written.header = true;
+      if (plan.header_record) continue;
     }
-    if (in.chunks().size() > chunks_written && !write_chunk()) return false;
+    if (record.blank && width > 1) continue;
+    if (record.fields.size() != width) return false;
+    write_row(record, plan.kinds, as_is, out);
+    ++written.rows;
   }
-  if (in.read_error() != 0 || in.malformed_line() != 0) return false;
-  if (in.chunks().size() > chunks_written && !write_chunk()) return false;
-  return chunks_written == plan.chunks.size() && written.rows == plan.rows;
+  return !in.changed() && in.read_error() == 0 && in.malformed_line() == 0 && written.header &&
+         written.rows == plan.rows;
 }
 
 std::string describe_change(change_kind kind, const change_tally& tally) {

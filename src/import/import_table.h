@@ -96,11 +96,11 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
 
 // The second pass: reads the same input again from its start and writes the
 // table block as `plan` says: an empty line, the header line and one row line
-// per record. The lines of each chunk of the input are held back until the
-// chunk has proved the same as in the first pass, so that every line written
-// comes from the bytes that `plan` was made from. Returns false if the input
-// no longer gives them, or cannot be read; `written` says how much of the
-// block was written all the same.
+// per record. Each chunk of the input is proved the same as in the first
+// pass before a row of it is written, so that every line written comes from
+// the bytes that `plan` was made from. Returns false if the input no longer
+// gives them, or cannot be read; `written` says how much of the block was
+// written all the same.
 bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& out,
                        block_written& written);
 

@@ -32,7 +32,7 @@ struct checked_run {
 };
 
 checked_run check_and_run(std::string_view input) {
-  checked_run r;
+  checked_run r{diagnostics({{}, 0}), {}, {}, {}};
   input_checker checker(r.found);
   line_reader in(input);
   in.watch([&checker](std::string_view line) { checker.add_line(line); });
@@ -127,7 +127,7 @@ TEST(InputChecksProperty, FindingsSayWhatTheEvaluationDoes) {
   for (int seed = 0; seed < seeds; ++seed) {
     std::string input = relcalc_test::input_maker(static_cast<unsigned>(seed)).make();
     checked_run r = check_and_run(input);
-    for (const diagnostic& d : r.found.all()) {
+    for (const diagnostic& d : r.found.batch()) {
       if (d.line > r.rules.size()) continue;
       const std::string& rule = r.rules[d.line - 1];
       std::string context = "seed " + std::to_string(seed) + ", line " + std::to_string(d.line) +

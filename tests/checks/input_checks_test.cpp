@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "evaluation_checks.h"
+#include "finding_names.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
@@ -23,7 +24,7 @@ namespace {
 // separated by spaces. With `evaluate`, the input is run as well, as --warn
 // does, and the evaluation's findings are included.
 std::string findings(std::string_view input, bool evaluate = false) {
-  diagnostics found;
+  diagnostics found({{}, 0});
   input_checker checker(found);
   line_reader in(input);
   if (evaluate) {
@@ -33,14 +34,13 @@ std::string findings(std::string_view input, bool evaluate = false) {
     std::vector<rule_report> reports;
     run(in, out, &reports);
     checker.finish();
-    check_evaluation(checker.rules(), reports, found);
+    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
   } else {
     for (std::string_view line; in.next(line);) checker.add_line(line);
     checker.finish();
   }
   std::string s;
-  found.sort();
-  for (const diagnostic& d : found.all()) {
+  for (const diagnostic& d : found.batch()) {
     if (!s.empty()) s += ' ';
     s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
   }
@@ -71,6 +71,12 @@ const check_case kCleanInputsGiveNothing[] = {
     {"path(F,V,T)<-link(F,T)\npath(F,V,T)<-path(F,X,V),link(V,T)\n\nlink(f,t)\n'a','b'\n", ""},
     {"p(X,Y)<-q(X,Y),Y<'m'\n\nq(A,B)\n'a, b','c'\n'it',''\n-3,'x'\n", ""},
     {"p(X)<-q(X)\n.\nq(A)\n1\n\n", ""},
+    // An atom with fewer terms than its table has columns reads the first
+    // columns; a comma at the end of a row writes its last value empty.
+    {"needlibc(P)<-dep(P,'libc6')\np(X)<-q(X)\n\ndep(p,d,v)\n'gcc','libc6',1\n\nq(A,B)\n1,2\n", ""},
+    {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'x',\n'y',2\n\nr(A,B,C)\n1,,\n", ""},
+    {"p(N)<-q(N),N='ann '\n\nq(A)\n'ann'\n'ann '\n", ""},
+    {"t(X) <-q(X)\np(X)<-q(X),q(X)\n\nq(A)\n'(x)'\n", ""},
     {"", ""},
 };
 
@@ -81,7 +87,9 @@ const check_case kRuleLinesThatAreNoRules[] = {
     {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
     {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
     {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
-    {"q(A)\n'x'\n'y'\n", "1:1 no-rule-section"},
+    {"q(A)\n'x'\n'y'\n", "1:1 missing-rule-section"},
+    {"anc(X,Y):-par(X,Y).\n\npar(a,b)\n1,2\n", "1:1 not-a-rule"},
+    {"q(N)->p(N)\n\nq(A)\n1\n", "1:1 not-a-rule"},
     {"p(X)<-q(X)\nq(A)\n", "1:7 unknown-relation 2:1 not-a-rule"},
     {"p(X)<q(X)\n\nq(A)\n1\n", "1:6 arrow 1:7 unknown-relation"},
     {"p(X)<\n", "1:5 arrow"},
@@ -102,8 +110,10 @@ const check_case kRelationsAndHeads[] = {
     {"p(X)<-q(X)\np(Y)<-q(Y)\n\nq(A)\n1\n", "2:3 head-columns"},
     {"p(X,Y)<-q(X,Y)\np(Y,X)<-q(X,Y)\n\nq(A,B)\n1,2\n", "2:1 head-columns"},
     {"p(X,'a')<-q(X)\n\nq(A)\n1\n", "1:5 constant-in-head"},
-    {"p(X)<-q(X)\n\nq(A,B)\n1,2\n", "1:7 arity"},
     {"p(X)<-q(X,Y,Z)\n\nq(A,B)\n1,2\n", "1:7 arity"},
+    {"p(X)<-q(X))\n\nq(A)\n1\n", "1:10 stray-parenthesis"},
+    {"p(X))<-q(X)\n\nq(A)\n1\n", "1:4 stray-parenthesis"},
+    {"p(X)<-q(X);r(X)\n\nq(A)\n1\n\nr(A)\n1\n", "1:11 item-separator"},
     {"c(X)<-q(X)\nc(X)<-c(X)\n\nq(A)\n1\n", "2:7 self-copy"},
     {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(X,Y),X>0\n\nq(A,B)\n1,2\n", "2:9 self-copy"},
     {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(Y,X)\n\nq(A,B)\n1,2\n", ""},
@@ -129,7 +139,15 @@ const check_case kConditions[] = {
     {"p(X)<-q(X),X>=5\n\nq(A)\n1\n", "1:13 compound-operator"},
     {"p(X)<-q(X),X!=5\n\nq(A)\n1\n", "1:13 compound-operator"},
     {"p(X)<-q(X),X==5\n\nq(A)\n1\n", "1:13 compound-operator"},
-    {"p(X)<-q(X),X!5\n\nq(A)\n1\n", "1:12 no-operator"},
+    {"p(X)<-q(X),X!5\n\nq(A)\n1\n", "1:12 missing-operator"},
+    {"p(X)<-q(X).\n\nq(A)\n1\n", "1:11 missing-operator"},
+    {"p(X)<-q(X\n\nq(A)\n1\n", "1:7 missing-operator"},
+    {"old(N,A)<-person(N,A) \n\nperson(n,a)\n'a',1\n", "1:22 space"},
+    {"p(A)<-q(A),20<A<70\n\nq(A)\n30\n", "1:12 chained-condition"},
+    {"p(A)<-q(A),A>20&&A<70\n\nq(A)\n30\n", "1:12 chained-condition"},
+    {"p(N)<-q(N),N='ann '\n\nq(A)\n'ann'\n", "1:14 space"},
+    {"p(N,E)<-q(N,E),E<100\n\nq(n,e)\n'a',\n'b',5\n", "1:16 assigned-empty"},
+    {"p(N,E)<-q(N,E),r(E),E<100\n\nq(n,e)\n'a',\n\nr(e)\n5\n", ""},
     {"p(A)<-q(A), A>1\n\nq(A)\n1\n", "1:12 space"},
     {"p(A)<-q(A),A >1\n\nq(A)\n1\n", "1:13 space"},
     {"p(A)<-q(A),A= 1\n\nq(A)\n1\n", "1:14 space"},
@@ -181,6 +199,10 @@ const check_case kHeadersAndRows[] = {
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\nr(X)<-q(X,Y)\n", "6:5 rule-after-tables"},
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'a)<-b',2\n", ""},
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\r", "4:4 carriage-return"},
+    {"p(X)<-q(X)\n\nq(A)\n1\n\nanc(X,Y):-par(X,Y).\n", "6:9 rule-after-tables"},
+    {"\nanc(X,Y):-par(X,Y).\n", "2:9 rule-after-tables"},
+    {"p(X)<-q(X)\n\nq(A).\n1\n", "3:5 malformed-header"},
+    {"p(X)<-q(X)\n\nq(A=1)\n1\n", "3:4 malformed-header"},
     {"p(X,Y)<-q(X,Y)\r\n\r\nq(A,B)\r\n1,2\r\n", ""},
 };
 
@@ -192,8 +214,7 @@ const check_case kEvaluationFindings[] = {
     {"p(X)<-q(X),X>0\n\nq(A)\n1\n", ""},
     {"p(X)<-r(X)\n\nq(A)\n1\n", "1:7 unknown-relation"},
     {"p(X)<-q(X)\n\nq(A)\n", "1:1 empty-result"},
-    {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n",
-     "1:16 assigned-empty 4:4 row-length 6:5 row-length"},
+    {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n", "1:16 assigned-empty 4:4 row-length"},
     {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
     {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
 };
@@ -237,9 +258,73 @@ TEST(InputChecks, EveryWarningIsDocumented) {
     listed.insert(name);
   }
   EXPECT_EQ(given, listed);
+  std::set<std::string> named(finding_names().begin(), finding_names().end());
+  EXPECT_EQ(named, listed);
   std::string guide = read_file(RELCALC_SOURCE_DIR "/docs/language.md");
   for (const std::string& name : given)
     EXPECT_NE(guide.find("`-W" + name + "`"), std::string::npos) << name;
+}
+
+// An input and a part of its findings' text that tells what the input does
+// or how to write what it seems to mean.
+struct message_case {
+  const char* input;
+  const char* says;
+};
+
+// What the messages say, and that they quote control characters escaped.
+TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
+  const message_case cases[] = {
+      {"anc(X,Y):-par(X,Y)\n\npar(a,b)\n1,2\n",
+       "note: relcalc writes a rule as its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
+      {"q(N)->p(N)\n\nq(A)\n1\n", "its head, '<-' and its body: p(N)<-q(N)\n"},
+      {"\nanc(X,Y):-par(X,Y).\n", "its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
+      {"old(N,A)<-person(N,A) \n\nperson(n,a)\n'a',1\n",
+       "'person(N,A) ' ends with a space after its ')', so it is no atom"},
+      {"p(X)<-q(X).\n\nq(A)\n1\n", "a rule ends at the end of its line, without a '.'"},
+      {"p(X)<-q(X\n\nq(A)\n1\n", "'q(X' has no closing ')'"},
+      {"p(A)<-q(A),20<A<70\n\nq(A)\n30\n", "conditions are joined by commas: 20<A,A<70"},
+      {"p(A)<-q(A),A>20&&A<70\n\nq(A)\n30\n", "conditions are joined by commas: A>20,A<70"},
+      {"p(N)<-q(N),N=Oslo\n\nq(A)\n'Oslo'\n", "quote it: N='Oslo'"},
+      {"p(N)<-q(N),N='ann '\n\nq(A)\n'ann'\n", "did you mean N='ann'?"},
+      {"p(X)<-q(X,Y,Z)\n\nq(A)\n1\n", "'q' has 1 column, but this atom gives 3 terms"},
+      {"p(X)<-\tq(X)\n\nq(A)\n1\n", "the tab is part of the relation name '\\tq'"},
+      {"p(X)<-q(X)\n\nq(A)\n1\t\n", "the value '1\\t' ends with a tab"},
+      {"p(X)<-q(X)\rp(X)<-q(X)\r\rq(A)\r1\r", "'q(X)\\rp(X)<-q(X)\\r\\rq(A)\\r1\\r'"},
+      {"p(X)<-q(X),X='\x01'\n\nq(A)\n1\n", "'\\x01'"},
+  };
+  for (const message_case& c : cases) {
+    diagnostics found;
+    input_checker checker(found);
+    line_reader in(c.input);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    checker.finish();
+    std::string text = found.take_text("in.txt");
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.input << "\n" << text;
+    EXPECT_EQ(text.find_first_of("\r\t\x01"), std::string::npos) << text;
+    EXPECT_EQ(text.find("begin the input with"), std::string::npos) << text;
+  }
+}
+
+// Of each kind, a batch shows the first findings in input order, however
+// they were added, and counts the others; a silenced kind shows nothing and
+// counts for nothing, but its lines are known.
+TEST(Diagnostics, ShowTheFirstFindingsOfEachKindAndCountTheRest) {
+  diagnostics found({{"quiet"}, 3});
+  for (std::size_t line = 10; line >= 1; --line) found.add(line, 0, "many", "m");
+  found.add(5, 0, "few", "f");
+  found.add(2, 0, "quiet", "q");
+  EXPECT_EQ(found.count(), 11u);
+  EXPECT_TRUE(found.has_finding_on(2));
+  EXPECT_EQ(found.take_text("in"),
+            "in:1:1: warning: m [-Wmany]\n"
+            "in:2:1: warning: m [-Wmany]\n"
+            "in:3:1: warning: m [-Wmany]\n"
+            "in:5:1: warning: f [-Wfew]\n"
+            "... and 7 more like this [-Wmany]\n");
+  found.add(12, 0, "few", "g");
+  EXPECT_EQ(found.take_text("in"), "in:12:1: warning: g [-Wfew]\n");
+  EXPECT_EQ(found.count(), 12u);
 }
 
 TEST(Diagnostics, FormatsFindingsInInputOrderWithNotes) {
@@ -247,7 +332,7 @@ TEST(Diagnostics, FormatsFindingsInInputOrderWithNotes) {
   found.add(3, 0, "second", "later");
   found.add(1, 6, "first", "earlier", "a note");
   found.add(3, 0, "third", "same place, added after");
-  EXPECT_EQ(found.format("in.txt"),
+  EXPECT_EQ(found.take_text("in.txt"),
             "in.txt:1:7: warning: earlier [-Wfirst]\n"
             "  note: a note\n"
             "in.txt:3:1: warning: later [-Wsecond]\n"
@@ -260,7 +345,7 @@ TEST(Diagnostics, SuggestsTheClosestKnownRelation) {
   for (std::string_view line : {"p(N)<-pesron(N,A)", "", "person(n,a)", "'a',1"})
     checker.add_line(line);
   checker.finish();
-  EXPECT_EQ(found.format("in.txt"),
+  EXPECT_EQ(found.take_text("in.txt"),
             "in.txt:1:7: warning: no table or rule head is named 'pesron': the atom reads no "
             "rows [-Wunknown-relation]\n"
             "  note: did you mean 'person'?\n");

@@ -180,6 +180,9 @@ command_line 2 "" "relcalc: extra operand 'd/c'" "" in d/out d/c
 command_line 2 "" "relcalc: extra operand '--help'" "" in d/out -- --help
 command_line 1 "" "relcalc: -x: No such file or directory" "" -- -x d/out
 command_line 1 "" "relcalc: d/missing: No such file or directory" "" d/missing d/out
+command_line 1 "" "relcalc: 'd/no such': No such file or directory" "" "d/no such" d/out
+command_line 1 "" "relcalc: 'd/a'\$'\\t''b': No such file or directory" "" $'d/a\tb' d/out
+command_line 1 "" "relcalc: '': No such file or directory" "" "" d/out
 
 # Closed standard streams: each row closes streams with REDIRECTIONS and runs
 # with d/out holding "old"; OUTPUT is what d/out holds afterwards ("old", or

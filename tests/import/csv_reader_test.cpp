@@ -172,6 +172,35 @@ TEST(CsvReader, BufferBoundariesChangeNothing) {
   }
 }
 
+// Read again through a file with any buffer size, a well-formed input
+// verified against its own chunks gives the same records and is found
+// unchanged.
+TEST(CsvReader, VerifyingTheSameBytesChangesNothing) {
+  std::mt19937 rng(9);
+  const char alphabet[] = {'a', ',', '"', '\n', '\r', '\''};
+  for (int round = 0; round < 200; ++round) {
+    std::string text(rng() % 40, ' ');
+    for (char& ch : text) ch = alphabet[rng() % sizeof alphabet];
+    if (round % 4 == 0) text.insert(0, "\xEF\xBB\xBF");
+    csv_reader first(text, kCsv);
+    first.set_chunk_size(1 + rng() % 16);
+    const std::string records = dump(first);
+    if (first.malformed_line() != 0) continue;  // no second reading follows
+    const std::vector<input_chunk> chunks = first.chunks();
+    for (std::size_t block : {1, 3, 7}) {
+      std::FILE* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      ASSERT_EQ(::write(fileno(file), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+      ASSERT_EQ(::lseek(fileno(file), 0, SEEK_SET), 0);
+      csv_reader second(fileno(file), kCsv, block);
+      second.verify_against(chunks);
+      EXPECT_EQ(dump(second), records) << text;
+      EXPECT_FALSE(second.changed()) << text;
+      std::fclose(file);
+    }
+  }
+}
+
 // A chunk ends after the first record that brings it to the chunk size, and
 // the last at the end of the input; the same bytes give the same digest.
 TEST(CsvReader, CutsTheRecordsIntoChunks) {

@@ -79,6 +79,7 @@ cat people.csv | TMPDIR=$work/none "$import" >out 2>err
   [ "$(cat err)" = "relcalc-import: temporary copy of standard input: No such file or directory" ] ||
   { echo "FAIL: no directory for the temporary copy: $(cat out err)"; failed=1; }
 check 1 "" "relcalc-import: missing.csv: No such file or directory" missing.csv
+check 1 "" "relcalc-import: 'no such.csv': No such file or directory" "no such.csv"
 check 1 "" "relcalc-import: .: Is a directory" .
 check 1 "" "relcalc-import: standard input: empty input: no record, so no columns"
 
@@ -111,7 +112,7 @@ cp people.csv same.csv
 [ $? = 1 ] && [ "$(cat err)" = "relcalc-import: same.csv: is the same file as standard output" ] &&
   cmp -s people.csv same.csv || { echo "FAIL: input as output: $(cat err)"; failed=1; }
 
-# A file changed between the two passes: each chunk of about a megabyte is
+# A file changed between the two passes: each chunk of 256 KiB is
 # checked before a row of it is written, so the block holds only rows read
 # as the first pass read them, and the run fails. changed FILE OFFSET TEXT
 # runs relcalc-import on FILE with TEXT written at OFFSET before the second
@@ -132,13 +133,22 @@ rows=$(($(wc -l <out) - 2))
 [ $status = 1 ] && [ "$rows" -gt 0 ] && [ "$rows" -lt 400000 ] &&
   [ "$(cat err)" = "relcalc-import: big.csv: changed while it was read: the block written holds only its first $rows rows" ] &&
   cmp -s out <(head -n $((rows + 2)) whole) ||
-  { echo "FAIL: a file changed in its third megabyte: status $status, $(cat err)"; failed=1; }
+  { echo "FAIL: a file changed in its third megabyte (twelfth chunk): status $status, $(cat err)"; failed=1; }
 make_big
 changed big.csv 8 q
 [ $? = 1 ] && [ ! -s out ] &&
   [ "$(cat err)" = "relcalc-import: big.csv: changed while it was read: nothing was written" ] ||
-  { echo "FAIL: a file changed in its first megabyte: $(cat err)"; failed=1; }
+  { echo "FAIL: a file changed in its first chunk: $(cat err)"; failed=1; }
 rm -f big.csv whole
+
+# A reader that goes away ends relcalc-import quietly, as it ends relcalc,
+# and leaves no temporary copy of standard input.
+mkdir gone.tmp
+awk 'BEGIN { print "a,b"; for (i = 0; i < 200000; i++) print i ",x" }' |
+  TMPDIR=$work/gone.tmp "$import" 2>err | head -c 1 >/dev/null
+status=${PIPESTATUS[1]}
+[ "$status" = 141 ] && [ ! -s err ] && [ -z "$(ls -A gone.tmp)" ] ||
+  { echo "FAIL: a reader that goes away: status $status, $(cat err), left $(ls -A gone.tmp)"; failed=1; }
 
 # What relcalc-import writes is a relcalc input of its own.
 "$import" people.csv 2>/dev/null >in.txt && "$relcalc" in.txt - >out 2>err &&

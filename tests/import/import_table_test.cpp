@@ -272,7 +272,7 @@ TEST(ImportTable, AChangedInputWritesOnlyTheChunksBeforeTheChange) {
       // The same bytes shifted: a longer second chunk.
       {"a,b\n1,2\n3,44\n5,6\n7,8\n", "\nt(a,b)\n1,2\n"},
       // Grown or cut at the end.
-      {"a,b\n1,2\n3,4\n5,6\n7,8\n9,9\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
+      {"a,b\n1,2\n3,4\n5,6\n7,8\n9,9\n", "\nt(a,b)\n1,2\n3,4\n5,6\n7,8\n"},
       {"a,b\n1,2\n3,4\n5,6\n", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
       {"a,b\n1,2\n3,4\n5,6\n7,8", "\nt(a,b)\n1,2\n3,4\n5,6\n"},
       // A record of another width is found before its chunk is written.

@@ -1,6 +1,6 @@
-// Holding a conversion's input so that it can be read twice. This file's
-// external interface is just import_source (import_source.h).
-#include "import_source.h"
+// Holding an input so that it can be read twice. This file's external
+// interface is just rereadable_input (rereadable_input.h).
+#include "rereadable_input.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +12,11 @@
 
 namespace relcalc {
 
-import_source::~import_source() {
+rereadable_input::~rereadable_input() {
   if (owns_fd_) ::close(fd_);
 }
 
-int import_source::take(int fd) {
+int rereadable_input::take(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) return errno;
   if (S_ISREG(st.st_mode)) {
@@ -28,8 +28,8 @@ int import_source::take(int fd) {
   return copy_to_temp(fd);
 }
 
-int import_source::copy_to_temp(int from) {
-  std::string path = temp_directory() + "/relcalc-import-XXXXXX";
+int rereadable_input::copy_to_temp(int from) {
+  std::string path = temp_directory() + "/relcalc-input-XXXXXX";
   copy_failed_ = true;
   int temp = make_temp_file(path);
   if (temp < 0) return errno;
@@ -40,6 +40,6 @@ int import_source::copy_to_temp(int from) {
   return rewind();
 }
 
-int import_source::rewind() { return lseek(fd_, start_, SEEK_SET) < 0 ? errno : 0; }
+int rereadable_input::rewind() { return lseek(fd_, start_, SEEK_SET) < 0 ? errno : 0; }
 
 }  // namespace relcalc

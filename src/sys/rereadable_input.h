@@ -1,8 +1,8 @@
-// The input of a conversion, made readable twice: the first pass plans the
-// table, the second writes it. This file's external interface is
-// import_source.
-#ifndef RELCALC_IMPORT_SOURCE_H_
-#define RELCALC_IMPORT_SOURCE_H_
+// An input made readable twice, for the programs that read it once to check
+// and plan and once more to write. This file's external interface is
+// rereadable_input.
+#ifndef RELCALC_REREADABLE_INPUT_H_
+#define RELCALC_REREADABLE_INPUT_H_
 
 #include <sys/types.h>
 
@@ -14,13 +14,13 @@ namespace relcalc {
 // /tmp), removed from the directory at once, so that memory stays constant
 // whatever the input's size. Invariant: once taken, fd() reads the input
 // from the position the last rewind() left.
-class import_source {
+class rereadable_input {
  public:
-  import_source() = default;
-  import_source(const import_source&) = delete;
-  import_source& operator=(const import_source&) = delete;
+  rereadable_input() = default;
+  rereadable_input(const rereadable_input&) = delete;
+  rereadable_input& operator=(const rereadable_input&) = delete;
   // Closes the temporary file, if any.
-  ~import_source();
+  ~rereadable_input();
 
   // Takes the open descriptor `fd`, which the caller owns. Returns 0, or the
   // errno of the failure; copy_failed() then tells whether it was writing the
@@ -44,4 +44,4 @@ class import_source {
 
 }  // namespace relcalc
 
-#endif  // RELCALC_IMPORT_SOURCE_H_
+#endif  // RELCALC_REREADABLE_INPUT_H_
