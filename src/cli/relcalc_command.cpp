@@ -76,7 +76,7 @@ constexpr const char* kRunOperands[] = {"input", "output"};
 constexpr const char* kCheckOperands[] = {"input"};
 // An option's name as the messages about combining options quote it.
 constexpr const char* kOptionNames[] = {"--check", "--warn", "--explain", "--stats",
-                                         "--stats-json"};
+                                        "--stats-json"};
 
 // The threads of --parallel: at most this many, however many are asked for.
 constexpr unsigned kMaxThreads = 256;

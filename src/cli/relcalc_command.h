@@ -22,10 +22,10 @@ namespace relcalc {
 // `check`.
 struct relcalc_command {
   command_outcome outcome;
-  bool check = false;        // --check: only check the input, write no output
-  bool warn = false;         // --warn: run, and print the findings as well
-  bool werror = false;       // -Werror: with --warn, a finding fails the run
-  finding_options findings;  // -Wno-NAME, -WNAME and --max-findings
+  bool check = false;                // --check: only check the input, write no output
+  bool warn = false;                 // --warn: run, and print the findings as well
+  bool werror = false;               // -Werror: with --warn, a finding fails the run
+  finding_options findings;          // -Wno-NAME, -WNAME and --max-findings
   std::vector<row_pattern> explain;  // --explain=ROW: explain these, write no output
   bool stats = false;                // --stats: print the run's costs
   std::string stats_json;            // --stats-json=FILE: write them to FILE as JSON
