@@ -151,10 +151,12 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
   std::string out, errors;
   bool found = false;
   try {
+    std::vector<std::string> tables;
+    for (const row_pattern& p : cmd.explain) tables.push_back(p.table);
     recorded_run recorded;
     {
       progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-      run_recorded(in, recorded);
+      run_recorded(in, tables, recorded);
     }
     if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
     found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);

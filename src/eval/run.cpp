@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,13 +125,17 @@ std::string run_on_text(std::string_view input) {
   return output;
 }
 
-void run_recorded(line_reader& in, recorded_run& run) {
+void run_recorded(line_reader& in, std::span<const std::string> asked, recorded_run& run) {
   run_progress& progress = current_progress();
   progress.phase.store(run_phase::reading, std::memory_order_relaxed);
   output_buffer nowhere;
   run.rules = read_rules(in, nowhere);
+  std::set<std::string, std::less<>> kept(asked.begin(), asked.end());
+  for (const std::string& rule : run.rules)
+    for_each_atom_relation(rule, [&](std::string_view name) { kept.emplace(name); });
   read_tables(
-      in, nowhere, [](std::string_view) { return true; }, run.store, run.index, &run.header_lines);
+      in, nowhere, [&](std::string_view name) { return kept.find(name) != kept.end(); }, run.store,
+      run.index, &run.header_lines);
   index_cache indexes;
   begin_rules(run.rules.size());
   for (std::size_t k = 0; k < run.rules.size(); ++k) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,10 +55,11 @@ struct recorded_run {
   derivation_log derivations;
 };
 
-// Reads the input and evaluates every rule in order, keeping every row read
-// and recording where every appended row came from; writes nothing and orders
-// nothing. A stream error is left in `in` for the caller.
-void run_recorded(line_reader& in, recorded_run& run);
+// Reads the input and evaluates every rule in order, recording where every
+// appended row came from; writes nothing and orders nothing. The rows of a
+// table read are kept when a rule reads the table or `asked` names it, and
+// are never given back. A stream error is left in `in` for the caller.
+void run_recorded(line_reader& in, std::span<const std::string> asked, recorded_run& run);
 
 }  // namespace relcalc
 

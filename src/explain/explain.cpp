@@ -107,9 +107,11 @@ bool explain_text(std::string_view input, std::string_view input_name,
     }
   }
   if (!read) return false;
+  std::vector<std::string> tables;
+  for (const row_pattern& p : patterns) tables.push_back(p.table);
   line_reader in(input);
   recorded_run run;
-  run_recorded(in, run);
+  run_recorded(in, tables, run);
   return explain_rows(run, input_name, patterns, 1, out, errors);
 }
 

@@ -18,11 +18,19 @@ namespace {
 using relcalc_test::input_maker;
 using relcalc_test::seed_count;
 
-// The run of `input` recorded, its input as the locations name it.
+// The run of `input` recorded with the rows of every table kept: the names
+// are those a first recorded run finds.
 relcalc::recorded_run recorded(const std::string& input) {
+  std::vector<std::string> every_table;
+  {
+    relcalc::line_reader in(input);
+    relcalc::recorded_run first;
+    relcalc::run_recorded(in, {}, first);
+    for (const auto& [name, at] : first.index) every_table.push_back(name);
+  }
   relcalc::line_reader in(input);
   relcalc::recorded_run run;
-  relcalc::run_recorded(in, run);
+  relcalc::run_recorded(in, every_table, run);
   return run;
 }
 
