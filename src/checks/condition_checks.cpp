@@ -347,10 +347,15 @@ std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
     auto [a, k] = found->second[0];
     const table_facts* t = rule.atoms[a].table;
     if (t == nullptr || !t->rows_read || k >= t->has_empty.size() || !t->has_empty[k]) continue;
-    // The condition tests the atom's empty value too, and only where that
-    // passes does it set the column.
+    // The conditions on the column test the atom's empty value too; only
+    // where they all pass it does the first one's setting reach a row.
     const condition_facts& c = rule.conditions[first.first];
-    if (!condition_holds(c.c, "")) continue;
+    const std::string_view column = left;
+    if (!std::all_of(rule.conditions.begin(), rule.conditions.end(),
+                     [column](const condition_facts& other) {
+                       return other.c.left != column || condition_holds(other.c, "");
+                     }))
+      continue;
     std::string message = "where column " + std::to_string(k + 1) + " of ";
     message.append(quote(rule.atoms[a].terms.name)).append(" is empty, ").append(left);
     message.append(" is empty, so ").append(quote(c.text));

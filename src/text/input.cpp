@@ -33,36 +33,24 @@ void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
                  name_index& index, std::vector<std::size_t>* header_lines) {
   input_layout layout(input_layout::part::between);
-  bool ended = true;  // the last line ended the rule section or a block
-  bool in_block = false;
-  bool keep = false;
-  table t;
-  auto end_block = [&] {
-    index[t.name] = store.size();
-    store.push_back(std::move(t));
-    in_block = false;
-  };
   std::string_view line;
+  bool ended = true;  // the last line ended the rule section or a block
   while (in.next(line)) {
-    line_role role = layout.next(line);
-    if (role == line_role::block_end) {
-      end_block();
-      ended = true;
-      continue;
-    }
     if (ended) out.put('\n');
     ended = false;
     write_line(out, line);
-    if (role == line_role::header) {
-      t = get_table_header(line);
-      if (header_lines != nullptr) header_lines->push_back(in.lines_read());
-      keep = keep_rows(t.name);
-      in_block = true;
-    } else if (role == line_role::row && keep) {
-      split_row(line, t.rows);
+    if (layout.next(line) != line_role::header) continue;
+    table t = get_table_header(line);
+    if (header_lines != nullptr) header_lines->push_back(in.lines_read());
+    const bool keep = keep_rows(t.name);
+    while (in.next(line) && layout.next(line) == line_role::row) {
+      if (keep) split_row(line, t.rows);
+      write_line(out, line);
     }
+    index[t.name] = store.size();
+    store.push_back(std::move(t));
+    ended = true;
   }
-  if (in_block) end_block();
 }
 
 void split_row(std::string_view line, row_store& rows) {

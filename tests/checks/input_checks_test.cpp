@@ -148,6 +148,7 @@ const check_case kConditions[] = {
     {"p(N)<-q(N),N='ann '\n\nq(A)\n'ann'\n", "1:14 space"},
     {"p(N,E)<-q(N,E),E<100\n\nq(n,e)\n'a',\n'b',5\n", "1:16 assigned-empty"},
     {"p(N,E)<-q(N,E),r(E),E<100\n\nq(n,e)\n'a',\n\nr(e)\n5\n", ""},
+    {"p(N,E)<-q(N,E),E<5,E<-1\n\nq(n,e)\n'a',\n'b',5\n", ""},
     {"p(A)<-q(A), A>1\n\nq(A)\n1\n", "1:12 space"},
     {"p(A)<-q(A),A >1\n\nq(A)\n1\n", "1:13 space"},
     {"p(A)<-q(A),A= 1\n\nq(A)\n1\n", "1:14 space"},
