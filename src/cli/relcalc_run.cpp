@@ -152,6 +152,7 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
   bool found = false;
   try {
     std::vector<std::string> tables;
+    tables.reserve(cmd.explain.size());
     for (const row_pattern& p : cmd.explain) tables.push_back(p.table);
     recorded_run recorded;
     {

@@ -108,6 +108,7 @@ bool explain_text(std::string_view input, std::string_view input_name,
   }
   if (!read) return false;
   std::vector<std::string> tables;
+  tables.reserve(patterns.size());
   for (const row_pattern& p : patterns) tables.push_back(p.table);
   line_reader in(input);
   recorded_run run;
