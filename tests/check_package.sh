@@ -1,9 +1,10 @@
 #!/bin/sh
 # Builds the Debian package, checks its metadata, unpacks it with dpkg -x into
 # a temporary root and runs the unpacked relcalc on an example.
-# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out
+# With PLAYGROUND ON, the package must hold the playground page as well.
+# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out [PLAYGROUND]
 set -u
-cpack=$1 build=$2 version=$3 input=$4 expected=$5
+cpack=$1 build=$2 version=$3 input=$4 expected=$5 playground=${6:-OFF}
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 
@@ -33,6 +34,12 @@ for file in usr/bin/relcalc usr/bin/relcalc-import usr/bin/relcalc-export \
   usr/share/doc/relcalc/LICENSE; do
   [ -f "$dir/root/$file" ] || { echo "not in the package: $file"; status=1; }
 done
+if [ "$playground" = ON ]; then
+  for file in index.html playground.js playground.css; do
+    [ -f "$dir/root/usr/share/doc/relcalc/playground/$file" ] ||
+      { echo "not in the package: the playground's $file"; status=1; }
+  done
+fi
 "$dir/root/usr/bin/relcalc" "$input" "$dir/actual" || { echo "packaged relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$dir/actual" || { echo "packaged relcalc: output differs from $expected"; status=1; }
 "$dir/root/usr/bin/relcalc" --version | grep -q '^License MIT' ||
