@@ -6,7 +6,7 @@
 # sanitizers do those checks themselves. Included by src/CMakeLists.txt, so
 # it covers the programs and their libraries, not the test shims.
 option(RELCALC_HARDENING "Harden the programs in optimised builds" ON)
-if(RELCALC_HARDENING AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+if(RELCALC_HARDENING AND NOT EMSCRIPTEN AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
   add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fPIE)
   add_link_options(-pie -Wl,-z,relro -Wl,-z,now)
 endif()

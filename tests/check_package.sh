@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the Debian package, checks its metadata and runs lintian on it,
 # unpacks it with dpkg -x into a temporary root and runs the unpacked relcalc
-# on an example.
-# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out [LINTIAN]
+# on an example. With PLAYGROUND ON, the package must hold the playground
+# page as well.
+# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out [PLAYGROUND [LINTIAN]]
 set -u
-cpack=$1 build=$2 version=$3 input=$4 expected=$5 lintian=${6:-lintian}
+cpack=$1 build=$2 version=$3 input=$4 expected=$5 playground=${6:-OFF} lintian=${7:-lintian}
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 
@@ -48,6 +49,12 @@ if command -v "$lintian" >/dev/null 2>&1; then
     "$deb" >"$dir/lintian" 2>&1 || { echo "lintian:"; cat "$dir/lintian"; status=1; }
 elif [ -n "${CI:-}" ]; then
   echo "lintian not found"; status=1
+fi
+if [ "$playground" = ON ]; then
+  for file in index.html playground.js playground.css; do
+    [ -f "$dir/root/usr/share/doc/relcalc/playground/$file" ] ||
+      { echo "not in the package: the playground's $file"; status=1; }
+  done
 fi
 "$dir/root/usr/bin/relcalc" "$input" "$dir/actual" || { echo "packaged relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$dir/actual" || { echo "packaged relcalc: output differs from $expected"; status=1; }

@@ -67,17 +67,29 @@ std::vector<diagnostic> diagnostics::batch() const {
   return all;
 }
 
-// The kinds that had more are named in the order of their first finding.
+std::vector<std::pair<std::string, std::size_t>> diagnostics::batch_more() const {
+  return more_of(sorted_batch());
+}
+
+// The kinds that had more, named in the order of their first finding in
+// `sorted`, the batch in input order.
+std::vector<std::pair<std::string, std::size_t>> diagnostics::more_of(
+    const std::vector<kept_finding>& sorted) const {
+  std::vector<std::pair<std::string, std::size_t>> more;
+  std::unordered_set<std::string_view> named;
+  for (const kept_finding& f : sorted) {
+    const std::size_t beyond = kinds_.at(f.d.name).more;
+    if (beyond != 0 && named.insert(f.d.name).second) more.emplace_back(f.d.name, beyond);
+  }
+  return more;
+}
+
 template <typename Write>
 void diagnostics::take_batch(std::string_view input_name, Write&& write) {
   std::vector<kept_finding> all = sorted_batch();
   for (const kept_finding& f : all) write(format_one(input_name, f.d));
-  for (const kept_finding& f : all) {
-    kind_batch& kind = kinds_[f.d.name];
-    if (kind.more == 0) continue;
-    write("... and " + std::to_string(kind.more) + " more like this [-W" + f.d.name + "]\n");
-    kind.more = 0;
-  }
+  for (const auto& [name, beyond] : more_of(all))
+    write("... and " + std::to_string(beyond) + " more like this [-W" + name + "]\n");
   kinds_.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace relcalc {
@@ -56,6 +57,10 @@ class diagnostics {
 
   // The current batch's kept findings, in input order.
   std::vector<diagnostic> batch() const;
+  // The kinds of the current batch that had more findings than it keeps,
+  // each with the number beyond the kept ones, in the order of their first
+  // finding.
+  std::vector<std::pair<std::string, std::size_t>> batch_more() const;
   // The current batch as text: its kept findings in input order, one line
   // each (and one per note), with the input named `input_name`, then a line
   // "... and N more like this [-WNAME]" for each kind that had more. Ends
@@ -79,6 +84,8 @@ class diagnostics {
 
   static bool comes_before(const kept_finding& a, const kept_finding& b);
   std::vector<kept_finding> sorted_batch() const;
+  std::vector<std::pair<std::string, std::size_t>> more_of(
+      const std::vector<kept_finding>& sorted) const;
   template <typename Write>
   void take_batch(std::string_view input_name, Write&& write);
 

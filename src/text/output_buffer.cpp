@@ -14,6 +14,7 @@ output_buffer::output_buffer(int fd) : fd_(fd), target_(nullptr) {
 output_buffer::output_buffer(std::string* target) : fd_(-1), target_(target) {}
 
 void output_buffer::flush() {
+  handed_ += pending_.size();
   if (target_ != nullptr) {
     target_->append(pending_);
     pending_.clear();

@@ -13,7 +13,7 @@ namespace relcalc {
 // Collects output bytes and writes them in blocks of kBlock bytes. After a
 // failed write it drops everything and keeps the error instead of throwing.
 // Invariant: pending_ holds the bytes not yet handed to the target, fewer than
-// kBlock between calls.
+// kBlock between calls, and handed_ counts those handed to it so far.
 class output_buffer {
  public:
   // Writes to the open file descriptor `fd`, which the caller owns.
@@ -37,12 +37,16 @@ class output_buffer {
   // The errno of the first failed write, or 0.
   int error() const { return error_; }
 
+  // The number of bytes appended so far, handed to the target or pending.
+  std::size_t size() const { return handed_ + pending_.size(); }
+
  private:
   static constexpr std::size_t kBlock = 1 << 20;
 
   int fd_;
   std::string* target_;
   std::string pending_;
+  std::size_t handed_ = 0;
   int error_ = 0;
 };
 

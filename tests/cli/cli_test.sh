@@ -307,6 +307,17 @@ kept=$(sed -n 's/^relcalc: d\/out: Input\/output error; d\/out was replaced but 
 expect_file "$good_out" d/out
 expect_only d out link "${kept#d/}"
 
+begin "SIGKILL during the copy in place leaves the complete temporary file beside the output"
+head -c 5000 /dev/zero | tr '\0' x >d/out
+ln d/out d/link
+FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_AT=100000000 FAULT_SIGNAL=9 FAULT_SIGNAL_AFTER=write \
+  run_shim in d/out
+expect_status 137
+kept=$(cd d && ls -A | grep -v -e '^out$' -e '^link$')
+[[ "d/$kept" =~ ^$temp_out$ ]] || fail "d holds: $(ls -A d | tr '\n' ' ')"
+[ -n "$kept" ] && expect_file "$good_out" "d/$kept"
+cmp -s -n "$(stat -c %s "$good_out")" "$good_out" d/out || fail "d/out does not begin with the output"
+
 begin "in place, a full disk fails before the old output is touched"
 echo old >d/out
 ln d/out d/link

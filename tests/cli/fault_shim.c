@@ -8,8 +8,9 @@
      across N is cut there; with ENOSPC, posix_fallocate beyond N fails too,
      as on a full disk;
    - FAULT_SETXATTR=E: fsetxattr fails with E;
-   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename or ftruncate: the process
-     sends itself signal S right after that call. */
+   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate or write: the
+     process sends itself signal S right after that call (write: to the file
+     FAULT_WRITE_PATH). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -89,6 +90,9 @@ ssize_t write(int fd, const void* data, size_t n) {
       return -1;
     }
     if (at + (off_t)n > limit) n = (size_t)(limit - at);
+    ssize_t result = real(fd, data, n);
+    signal_after("write");
+    return result;
   }
   return real(fd, data, n);
 }

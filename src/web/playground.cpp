@@ -1,0 +1,91 @@
+// The playground's check and run over an input in memory, and the span of
+// each finding. This file's external interface is check_text and run_text
+// (playground.h).
+#include "playground.h"
+
+#include <string>
+#include <vector>
+
+#include "evaluation.h"
+#include "evaluation_checks.h"
+#include "input_checks.h"
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "run.h"
+
+namespace relcalc {
+
+namespace {
+
+// The bytes a finding at byte `offset` of `line` marks: the word there, up to
+// the next comma, parenthesis, space or the line's end; one byte where the
+// finding stands on such a byte or at the end.
+std::size_t span_length(std::string_view line, std::size_t offset) {
+  if (offset >= line.size()) return 1;
+  const std::size_t end = line.find_first_of(",() ", offset);
+  const std::size_t stop = end == std::string_view::npos ? line.size() : end;
+  return stop > offset ? stop - offset : 1;
+}
+
+// Appends the current batch of `found` to `out`, each finding with its span
+// in `input`, then its left-out counts, and ends the batch.
+void take_batch(diagnostics& found, std::string_view input, std::vector<finding>& out) {
+  // The batch comes in line order, so one pass over the lines finds them.
+  line_reader lines(input);
+  std::string_view line;
+  std::size_t number = 0;
+  for (diagnostic& d : found.batch()) {
+    while (number < d.line && lines.next(line)) ++number;
+    const std::string_view text = number == d.line ? line : std::string_view();
+    const std::size_t length = span_length(text, d.column - 1);
+    out.push_back({std::move(d), length});
+  }
+  for (auto& [name, more] : found.batch_more()) {
+    finding left_out;
+    left_out.where.name = std::move(name);
+    left_out.more = more;
+    out.push_back(std::move(left_out));
+  }
+  found.take_text({});
+}
+
+}  // namespace
+
+playground_result check_text(std::string_view input) {
+  diagnostics found;
+  input_checker checker(found);
+  line_reader in(input);
+  for (std::string_view line; in.next(line);) checker.add_line(line);
+  checker.finish();
+  playground_result result;
+  take_batch(found, input, result.findings);
+  return result;
+}
+
+// The findings come as relcalc --warn prints them: those of the text once
+// the input is read, those of the evaluation once every rule has run.
+playground_result run_text(std::string_view input) {
+  diagnostics found;
+  input_checker checker(found);
+  line_reader in(input);
+  in.watch([&checker](std::string_view line) { checker.add_line(line); });
+  playground_result result;
+  output_buffer out(&result.output);
+  std::vector<rule_report> reports;
+  run_hooks hooks;
+  hooks.after_reading = [&] {
+    result.echo_size = out.size();
+    checker.finish();
+    take_batch(found, input, result.findings);
+    return true;
+  };
+  hooks.after_rules = [&] {
+    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    take_batch(found, input, result.findings);
+    return true;
+  };
+  run(in, out, &reports, 1, hooks);
+  return result;
+}
+
+}  // namespace relcalc

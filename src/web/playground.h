@@ -1,0 +1,46 @@
+// What the playground page asks of relcalc, over an input held in memory:
+// the findings of a check, and a whole run with the findings of --warn. This
+// file's external interface is finding, playground_result, check_text and
+// run_text.
+#ifndef RELCALC_PLAYGROUND_H_
+#define RELCALC_PLAYGROUND_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "diagnostics.h"
+
+namespace relcalc {
+
+// One finding with the span of the input that it is about, or, where `more`
+// is not 0, the word that `more` findings of the kind `where.name` were left
+// out, as relcalc's "... and N more like this" line says. Invariant:
+// `length` >= 1 bytes from `where.column`, within the line unless the line
+// ends at the column.
+struct finding {
+  diagnostic where;
+  std::size_t length = 1;
+  std::size_t more = 0;
+};
+
+// The answer to one request. Invariant: echo_size <= output.size(); the
+// findings come in relcalc's batches (those of the text, then those of the
+// evaluation), each in input order and then its left-out counts.
+struct playground_result {
+  std::string output;         // the output bytes; empty after a check
+  std::size_t echo_size = 0;  // the first bytes of output that echo the input
+  std::vector<finding> findings;
+};
+
+// The findings of `input` without evaluating it, as relcalc --check gives.
+playground_result check_text(std::string_view input);
+
+// Runs `input` on one thread and returns its output with the findings of
+// relcalc --warn.
+playground_result run_text(std::string_view input);
+
+}  // namespace relcalc
+
+#endif  // RELCALC_PLAYGROUND_H_

@@ -1,0 +1,48 @@
+// The playground's functions as the page's worker calls them from
+// JavaScript: text in; output, echo size and findings out as plain objects.
+// This file's external interface is the module's functions check and run.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "playground.h"
+
+namespace {
+
+using emscripten::val;
+
+// `result` as the object {output, echoSize, findings: [{line, column,
+// length, name, message, note, more}]}, the output as a Uint8Array of its bytes
+// (a copy, which the worker can hand on) so that they stay exact.
+val to_object(const relcalc::playground_result& result) {
+  val findings = val::array();
+  for (const relcalc::finding& f : result.findings) {
+    val one = val::object();
+    one.set("line", static_cast<double>(f.where.line));
+    one.set("column", static_cast<double>(f.where.column));
+    one.set("length", static_cast<double>(f.length));
+    one.set("name", f.where.name);
+    one.set("message", f.where.message);
+    one.set("note", f.where.note);
+    one.set("more", static_cast<double>(f.more));
+    findings.call<void>("push", one);
+  }
+  val out = val::object();
+  const val bytes = val(emscripten::typed_memory_view(result.output.size(), result.output.data()));
+  out.set("output", bytes.call<val>("slice"));
+  out.set("echoSize", static_cast<double>(result.echo_size));
+  out.set("findings", findings);
+  return out;
+}
+
+val check(const std::string& input) { return to_object(relcalc::check_text(input)); }
+
+val run(const std::string& input) { return to_object(relcalc::run_text(input)); }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(relcalc_playground) {
+  emscripten::function("check", &check);
+  emscripten::function("run", &run);
+}

@@ -1,0 +1,345 @@
+// The playground page in a headless Chromium, against the native relcalc:
+// every example of the gallery and the guide, loaded from the page's menu,
+// and the property tests' random inputs must give the native output byte for
+// byte (read back from the page's download link) and the findings of
+// relcalc --warn; a typo typed key by key is flagged at the native line and
+// column with its note; Stop ends a run that would take minutes; a run out
+// of memory says so; the size guard refuses a huge paste; a large input is
+// read-only and runs; a link carries the input; the page works from a web
+// server as from the disk; the longest
+// main-thread task while typing into the largest input the page takes is
+// printed. Leaves a screenshot of the page.
+// Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
+//          NODE_PREFIX SCREENSHOT [RANDOM_COUNT]
+// Exits 77 (skipped) when puppeteer-core or Chromium is not there.
+import { spawnSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:http";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
+import { collectExamples } from "../../web/examples.mjs";
+
+const [pageDir, relcalc, printRandomInputs, root, nodePrefix, screenshot, countText] =
+  process.argv.slice(2);
+const randomCount = Number(countText || 300);
+const chromium = process.env.RELCALC_CHROMIUM || "/usr/bin/chromium";
+
+function skip(why) {
+  console.log("SKIPPED: " + why);
+  process.exit(77);
+}
+
+let puppeteer;
+try {
+  puppeteer = createRequire(join(resolve(nodePrefix), "package.json"))("puppeteer-core");
+} catch {
+  skip("puppeteer-core is not installed under " + nodePrefix + " (npm install --prefix " +
+       nodePrefix + " puppeteer-core)");
+}
+if (!existsSync(chromium)) skip("no Chromium at " + chromium + " (apt-get install chromium)");
+for (const program of [relcalc, printRandomInputs])
+  if (!existsSync(program))
+    throw new Error(program + " is missing: build the native tests first (cmake --workflow --preset test)");
+
+const work = mkdtempSync(join(tmpdir(), "relcalc-browser-"));
+let failures = 0;
+let checks = 0;
+
+function fail(what, detail) {
+  failures++;
+  console.log("FAIL: " + what + (detail ? "\n" + shorten(detail) : ""));
+}
+
+// `text`, cut short for a message.
+function shorten(text) {
+  return text.length <= 4000 ? text : text.slice(0, 4000) + "\n… (" + text.length + " characters)";
+}
+
+// The native program's output bytes and --warn findings for `text`, its
+// input named "input" in the findings.
+function native(text) {
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const ran = spawnSync(relcalc, ["--warn", file, "-"], { cwd: work, maxBuffer: 1 << 28 });
+  if (ran.status !== 0) throw new Error("relcalc failed on:\n" + shorten(text) + "\n" + ran.stderr);
+  return { output: ran.stdout, findings: ran.stderr.toString().replaceAll(file + ":", "input:") };
+}
+
+function nativeCheck(text) {
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const checked = spawnSync(relcalc, ["--check", file], { cwd: work });
+  return checked.stderr.toString().replaceAll(file + ":", "input:");
+}
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu"],
+});
+const page = await browser.newPage();
+const pageErrors = [];
+page.on("pageerror", (error) => pageErrors.push(error.message));
+page.on("console", (message) => {
+  if (message.type() === "error") pageErrors.push(message.text());
+});
+page.on("request", (request) => {
+  const url = request.url();
+  if (!url.startsWith("file:") && !url.startsWith("blob:") && !url.startsWith("data:"))
+    pageErrors.push("a network request: " + url);
+});
+await page.setViewport({ width: 1280, height: 800 });
+const pageUrl = pathToFileURL(join(pageDir, "index.html")).href;
+await page.goto(pageUrl);
+await page.waitForSelector("body[data-ready]");
+
+// The findings shown, in relcalc's own form.
+async function shownFindings() {
+  return page.$$eval("#findings li", (items) => items.map((item) => {
+    if (item.dataset.more) return "... and " + item.dataset.more + " more like this [-W" + item.dataset.name + "]\n";
+    const message = item.childNodes[1].textContent.replace(/^warning: /, "");
+    const note = item.querySelector(".note");
+    return "input:" + item.dataset.line + ":" + item.dataset.column + ": warning: " + message +
+      " [-W" + item.dataset.name + "]\n" + (note ? "  " + note.textContent + "\n" : "");
+  }).join(""));
+}
+
+// Puts `text` in the editor as a paste would.
+async function setInput(text) {
+  await page.$eval("#input", (field, value) => {
+    field.value = value;
+    field.dispatchEvent(new Event("input", { bubbles: true }));
+  }, text);
+}
+
+// Runs what the editor holds; returns the download's bytes.
+async function runPage() {
+  const runs = await page.$eval("body", (body) => Number(body.dataset.runs || 0));
+  await page.click("#run");
+  await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, { timeout: 60000 }, runs);
+  const bytes = await page.$eval("#download", async (link) =>
+    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())));
+  return Buffer.from(bytes);
+}
+
+// Runs `text` in the page and compares output and findings with the native
+// program's.
+async function compare(label, text) {
+  checks++;
+  const expected = native(text);
+  const output = await runPage();
+  if (!output.equals(expected.output)) {
+    fail(label + ": the output differs from the native one", "input:\n" + text +
+         "\nnative:\n" + expected.output + "\npage:\n" + output);
+    return;
+  }
+  const findings = await shownFindings();
+  if (findings !== expected.findings)
+    fail(label + ": the findings differ from relcalc --warn's",
+         "input:\n" + text + "\nnative:\n" + expected.findings + "\npage:\n" + findings);
+}
+
+// 1. A typo typed key by key is flagged as you type, where relcalc --check
+// puts it, with its did-you-mean note and a mark in the editor.
+{
+  const typo = "anc(X,Y)<-parr(X,Y)\n\npar(X,Y)\n'ann','bob'\n";
+  await setInput("");
+  await page.focus("#input");
+  await page.keyboard.type(typo, { delay: 5 });
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll("#findings li")].some((li) => li.dataset.name === "unknown-relation"),
+    { timeout: 10000 });
+  checks++;
+  const findings = await shownFindings();
+  const expected = nativeCheck(typo);
+  if (findings !== expected) fail("typed typo: the findings differ from relcalc --check's",
+                                  "native:\n" + expected + "\npage:\n" + findings);
+  if (!/did you mean 'par'\?/.test(findings)) fail("typed typo: no did-you-mean note", findings);
+  const mark = await page.$eval("#backdrop mark", (m) => m.textContent).catch(() => null);
+  if (mark !== "parr") fail("typed typo: the mark in the editor is " + JSON.stringify(mark));
+  await page.click("#findings li");
+  const selected = await page.$eval("#input", (f) => f.value.slice(f.selectionStart, f.selectionEnd));
+  if (selected !== "parr") fail("typed typo: a click on the finding selects " + JSON.stringify(selected));
+}
+
+// 2. Every example, chosen from the page's own menu.
+const examples = collectExamples(root);
+const menuSize = await page.$$eval("#examples option", (options) => options.length - 1);
+checks++;
+if (menuSize !== examples.length) fail("the menu holds " + menuSize + " examples, not " + examples.length);
+for (let k = 0; k < examples.length; k++) {
+  await page.select("#examples", String(k));
+  const loaded = await page.$eval("#input", (f) => f.value);
+  if (loaded !== examples[k].text) fail(examples[k].name + ": the menu loads another text");
+  await compare(examples[k].group + " example " + examples[k].name, examples[k].text);
+}
+
+// 3. The property tests' random inputs.
+const randomDir = join(work, "random");
+spawnSync("mkdir", [randomDir]);
+const made = spawnSync(printRandomInputs, [randomDir, String(randomCount)]);
+if (made.status !== 0) throw new Error("print_random_inputs failed: " + made.stderr);
+for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(b))) {
+  await setInput(readFileSync(join(randomDir, name), "utf8"));
+  await compare("random input " + name, readFileSync(join(randomDir, name), "utf8"));
+}
+
+// 4. The address holds a small input; opening it gives the same text.
+{
+  checks++;
+  const text = examples[0].text;
+  const before = await page.evaluate(() => location.hash);
+  await setInput(text);
+  await page.waitForFunction((old) => location.hash !== old && location.hash.includes("input="),
+                             { timeout: 10000 }, before);
+  const link = await page.evaluate(() => location.href);
+  const other = await browser.newPage();
+  await other.goto(link);
+  await other.waitForSelector("body[data-ready]");
+  const opened = await other.$eval("#input", (f) => f.value);
+  if (opened !== text) fail("a shared link opens another text");
+  await other.close();
+}
+
+// 5. A run of minutes stops at Stop, and the next run works.
+{
+  checks++;
+  let slow = "j(A,B,C)<-t(A),t(B),t(C)\n\nt(a)\n";
+  for (let i = 0; i < 3000; i++) slow += i + "\n";
+  await setInput(slow);
+  await page.click("#run");
+  await new Promise((done) => setTimeout(done, 700));
+  const stoppable = await page.$eval("#stop", (b) => !b.disabled);
+  if (!stoppable) fail("Stop is not enabled during a long run");
+  await page.click("#stop");
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (!/^Stopped/.test(status)) fail("after Stop the status says " + JSON.stringify(status));
+  await setInput(examples[0].text);
+  await compare("a run after Stop", examples[0].text);
+}
+
+// 6. A run that needs more memory than a tab has says so, and the next run
+// works.
+{
+  checks++;
+  let huge = "j(A,B,C)<-t(A),t(B),t(C)\n\nt(a)\n";
+  for (let i = 0; i < 1000; i++) huge += i + "\n";
+  await setInput(huge);
+  await page.click("#run");
+  await page.waitForFunction(() => !/^Running/.test(document.querySelector("#status").textContent),
+                             { timeout: 120000 });
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (!/ran out of the memory/.test(status)) fail("a run out of memory says " + JSON.stringify(status));
+  await setInput(examples[0].text);
+  await compare("a run after one out of memory", examples[0].text);
+}
+
+// 7. The size guard: a paste over the limit is refused with a message, and
+// the editor keeps its text.
+{
+  checks++;
+  await setInput("p(X)<-q(X)\n");
+  await page.focus("#input");
+  const limit = await page.evaluate(() => MAX_INPUT_CHARS);
+  const client = await page.createCDPSession();
+  await client.send("Input.insertText", { text: "1\n".repeat(limit / 2 + 1) });
+  const kept = await page.$eval("#input", (f) => f.value.length);
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (kept > 20) fail("the size guard let a paste of " + (limit + 2) + " characters in");
+  if (!/^Refused/.test(status)) fail("the size guard says " + JSON.stringify(status));
+  await client.detach();
+}
+
+// An input of `size` characters or a little less: rows of varied numbers,
+// which no link can hold.
+function largeInput(size) {
+  let text = "s(X,Y)<-t(X,Y),X>5\n\nt(a,b)\n";
+  for (let seed = 1; text.length < size - 40;) {
+    seed = (seed * 48271) % 2147483647;
+    text += seed + ",'" + (seed % 9973).toString(36) + "'\n";
+  }
+  return text;
+}
+
+// 8. An input too large to type into smoothly is shown read-only, and runs.
+{
+  checks++;
+  const editable = await page.evaluate(() => MAX_EDITABLE_CHARS);
+  const text = largeInput(editable * 4);
+  await setInput(text);
+  const readOnly = await page.$eval("#input", (f) => f.readOnly);
+  const notice = await page.$eval("#large", (n) => !n.hidden);
+  if (!readOnly || !notice) fail("a large input is not shown read-only with its notice");
+  await compare("a large input", text);
+  await page.select("#examples", "0");
+  if (await page.$eval("#input", (f) => f.readOnly)) fail("a small example loaded after it is read-only");
+}
+
+// 9. Typing into the largest input the editor lets you type into: the
+// longest main-thread task, printed as a figure (measured here, not held to a
+// bound).
+{
+  const limit = await page.evaluate(() => MAX_EDITABLE_CHARS);
+  const big = largeInput(limit);
+  await setInput(big);
+  await page.waitForFunction(() => document.querySelector("#share-state").textContent.includes("too large"),
+                             { timeout: 60000 });
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
+    }).observe({ type: "longtask" });
+  });
+  await page.focus("#input");
+  await page.$eval("#input", (f) => f.setSelectionRange(40, 40));
+  await page.keyboard.type("u(X)<-t(X,Y)\n", { delay: 60 });
+  await new Promise((done) => setTimeout(done, 1500));
+  const tasks = await page.evaluate(() => window.longTasks);
+  console.log("typing into " + big.length + " characters: " + tasks.length +
+              " main-thread tasks over 50 ms" + (tasks.length ? ", the longest " +
+              Math.max(...tasks).toFixed(0) + " ms" : ""));
+}
+
+// 10. The same page from a static web server on the loopback address.
+{
+  checks++;
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const server = createServer((request, response) => {
+    const name = new URL(request.url, "http://localhost").pathname.replace(/^\/$/, "/index.html");
+    const file = join(pageDir, name.slice(1));
+    if (name.includes("..") || !existsSync(file)) return response.writeHead(404).end();
+    response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+    response.end(readFileSync(file));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const served = await browser.newPage();
+  served.on("pageerror", (error) => pageErrors.push("served: " + error.message));
+  await served.goto("http://127.0.0.1:" + server.address().port + "/");
+  await served.waitForSelector("body[data-ready]");
+  const runs = await served.$eval("body", (body) => Number(body.dataset.runs || 0));
+  await served.click("#run");
+  await served.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, { timeout: 60000 }, runs);
+  const derived = await served.$eval("#derived", (d) => d.textContent);
+  const expected = native(examples[0].text).output.toString();
+  if (!expected.endsWith("\n" + derived)) fail("served: the derived tables differ", derived);
+  await served.close();
+  server.close();
+}
+
+// The page as a person sees it, after a run of the typo.
+await setInput("anc(X,Y)<-parr(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
+               "person(name, age)\n'ann',70\n'bob',45\n");
+await runPage();
+await page.waitForFunction(() => document.querySelector("#share-state").textContent.includes("holds it"),
+                           { timeout: 10000 });
+await page.screenshot({ path: screenshot });
+
+checks++;
+if (pageErrors.length) fail("the page reported errors", pageErrors.join("\n"));
+await browser.close();
+rmSync(work, { recursive: true, force: true });
+console.log((checks - failures) + " passed, " + failures + " failed");
+console.log("screenshot: " + screenshot);
+process.exit(failures ? 1 : 0);

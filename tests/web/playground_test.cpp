@@ -1,0 +1,86 @@
+#include "playground.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run.h"
+
+namespace relcalc {
+namespace {
+
+constexpr const char* kTypo =
+    "anc(X,Y)<-parr(X,Y)\n"
+    "\n"
+    "par(X,Y)\n"
+    "'a','b'\n";
+
+// A run gives the bytes of relcalc's run, parted where the derived tables
+// begin, and the findings of --warn, each marking the word it is about.
+TEST(PlaygroundTest, RunPartsTheEchoFromTheDerivedTablesAndMarksTheTypo) {
+  const playground_result result = run_text(kTypo);
+  EXPECT_EQ(run_on_text(kTypo), result.output);
+  EXPECT_EQ(std::string(kTypo), result.output.substr(0, result.echo_size));
+  EXPECT_EQ("\nanc(X,Y)\n", result.output.substr(result.echo_size));
+  ASSERT_EQ(1u, result.findings.size());
+  const finding& typo = result.findings[0];
+  EXPECT_EQ("unknown-relation", typo.where.name);
+  EXPECT_EQ(1u, typo.where.line);
+  EXPECT_EQ(11u, typo.where.column);
+  EXPECT_EQ(4u, typo.length);  // parr
+  EXPECT_EQ("did you mean 'par'?", typo.where.note);
+}
+
+// A check evaluates nothing; a run adds what only the evaluation shows.
+TEST(PlaygroundTest, CheckFindsWhatTheTextShowsAndRunWhatTheEvaluationShows) {
+  const std::string input = "big(X)<-p(X),X>5\n\np(a)\n1\n";
+  const playground_result checked = check_text(input);
+  EXPECT_TRUE(checked.output.empty());
+  EXPECT_EQ(0u, checked.echo_size);
+  EXPECT_TRUE(checked.findings.empty());
+  const playground_result ran = run_text(input);
+  ASSERT_EQ(1u, ran.findings.size());
+  EXPECT_EQ("empty-result", ran.findings[0].where.name);
+  EXPECT_EQ(input.size(), ran.echo_size);
+}
+
+// A finding at the end of its line, or on a separator, marks one byte; the
+// findings come in input order.
+TEST(PlaygroundTest, SpansStayWithinTheirLines) {
+  const playground_result result = check_text("p(X)<-q(X), r(X)\n\nq(a)\n1\n\nr(a)\n1,\n");
+  ASSERT_FALSE(result.findings.empty());
+  std::size_t line = 0;
+  for (const finding& f : result.findings) {
+    EXPECT_LE(line, f.where.line);
+    line = f.where.line;
+    EXPECT_GE(f.length, 1u);
+  }
+  const finding& space = result.findings[0];
+  EXPECT_EQ("space", space.where.name);
+  EXPECT_EQ(12u, space.where.column);
+  EXPECT_EQ(1u, space.length);
+}
+
+// Of one kind, a batch shows as many findings as relcalc does and then says
+// how many more there were.
+TEST(PlaygroundTest, ManyFindingsOfOneKindEndInTheirCount) {
+  std::string input = "s(X)<-t(X)\n\nt(a,b)\n";
+  for (int row = 0; row < 25; ++row) input += "1\n";
+  const playground_result result = check_text(input);
+  ASSERT_EQ(21u, result.findings.size());
+  EXPECT_EQ(0u, result.findings[19].more);
+  const finding& rest = result.findings[20];
+  EXPECT_EQ(result.findings[0].where.name, rest.where.name);
+  EXPECT_EQ(5u, rest.more);
+}
+
+// An empty input echoes nothing and derives nothing.
+TEST(PlaygroundTest, EmptyInput) {
+  const playground_result result = run_text("");
+  EXPECT_TRUE(result.output.empty());
+  EXPECT_EQ(0u, result.echo_size);
+  EXPECT_TRUE(result.findings.empty());
+}
+
+}  // namespace
+}  // namespace relcalc

@@ -1,0 +1,60 @@
+// The playground's worker: it loads relcalc's module (createRelcalc, defined
+// just before this code in the worker's source) and answers the page's
+// requests one at a time, in the order they come.
+//   {id, kind: "check", text}  ->  {id, kind, findings}, then
+//                                  {id, kind: "share", packed}: the text
+//                                  deflated in base64url for the page's
+//                                  address (null when it is far too large)
+//   {id, kind: "run", text}    ->  {id, kind, findings, output, echoSize, ms}
+// A request that fails answers {id, kind, error}; after that the module may
+// be broken, and the page starts a new worker.
+"use strict";
+
+// Texts longer than this are not packed: they never fit in an address.
+const MAX_PACKED_TEXT = 1024 * 1024;
+
+let relcalc = null;
+const waiting = [];
+
+// The text deflated (raw deflate) and written in base64url.
+async function pack(text) {
+  const stream = new Blob([text]).stream().pipeThrough(new CompressionStream("deflate-raw"));
+  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+  let binary = "";
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+}
+
+async function answer(request) {
+  const { id, kind, text } = request;
+  try {
+    if (kind === "check") {
+      postMessage({ id, kind, findings: relcalc.check(text).findings });
+      postMessage({ id, kind: "share", packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null });
+    } else {
+      const start = performance.now();
+      const result = relcalc.run(text);
+      const ms = performance.now() - start;
+      const output = result.output.buffer;
+      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms },
+                  [output]);
+    }
+  } catch (error) {
+    postMessage({ id, kind, error: String(error && error.message ? error.message : error) });
+  }
+}
+
+onmessage = (event) => {
+  if (relcalc) answer(event.data);
+  else waiting.push(event.data);
+};
+
+// The module prints nothing of use to a page: an abort's reason comes as the
+// error of the request.
+createRelcalc({ print() {}, printErr() {} }).then((module) => {
+  relcalc = module;
+  for (const request of waiting.splice(0)) answer(request);
+}, (error) => {
+  postMessage({ id: -1, kind: "load", error: String(error) });
+});
