@@ -20,7 +20,7 @@ std::string guide_path_for(std::string_view program,
       if (readable(installed)) return installed;
     }
   }
-  const std::string source = RELCALC_SOURCE_DIR "/docs/language.md";
+  std::string source = RELCALC_SOURCE_DIR "/docs/language.md";
   if (readable(source)) return source;
   return RELCALC_INSTALL_FULL_DOCDIR "/language.md";
 }
