@@ -46,8 +46,10 @@ constexpr option_spec kOptions[] = {
      "print at most N findings of one name in each batch\n"
      "and count the others (default 20; 0: no limit)"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads (default: the\n"
-     "processors relcalc may use, at most 16)"},
+     "order large tables on N threads, at most the\n"
+     "processors relcalc may use (default: those that\n"
+     "other work leaves idle, at least half of them and\n"
+     "at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
      "show the progress of a run that lasts over a second\n"
      "on standard error even when it is not a terminal"},
@@ -63,10 +65,23 @@ constexpr option_spec kOptions[] = {
 constexpr const char* kRunOperands[] = {"input", "output"};
 constexpr const char* kCheckOperands[] = {"input"};
 
-// The threads of --parallel: at most this many, however many are asked for.
-constexpr unsigned kMaxThreads = 256;
-// The threads by default: the usable processors, at most this many.
+// The N of --parallel that stands for every larger one: more than the
+// processors of any machine, which N is lowered to anyway.
+constexpr unsigned kMaxThreads = 1u << 20;
+// The threads by default: at most this many.
 constexpr unsigned kMaxDefaultThreads = 16;
+
+// The threads by default: the usable processors that other work leaves idle,
+// but at least half of them, and at most kMaxDefaultThreads. Threads on
+// processors that other work keeps busy stall the ones that wait for them,
+// and the waiting ones sleep, so they cost little processor time: on a
+// machine loaded far beyond its processors, half of them measured about
+// twice as fast as one thread for about the same processor time
+// (bench/README.md).
+unsigned default_threads() {
+  const unsigned usable = usable_cpus();
+  return std::min(std::max(idle_cpus(), (usable + 1) / 2), kMaxDefaultThreads);
+}
 
 std::string help_text() {
   return std::string(
@@ -220,7 +235,9 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
                    "options '--check' and '--warn' cannot be combined");
   if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
-  if (!cmd.check && cmd.threads == 0) cmd.threads = std::min(usable_cpus(), kMaxDefaultThreads);
+  // Threads beyond the processors only wait for each other.
+  if (!cmd.check)
+    cmd.threads = cmd.threads == 0 ? default_threads() : std::min(cmd.threads, usable_cpus());
   return cmd;
 }
 

@@ -15,7 +15,8 @@ namespace relcalc {
 
 // What relcalc's command line asks for. Invariant: when outcome.kind is
 // command_kind::run, `input` is set, `output` is set unless `check`, `check`
-// and `warn` are not both set, and 1 <= threads <= 256 unless `check`.
+// and `warn` are not both set, and threads is at least 1 and at most the
+// usable processors (usable_cpus) unless `check`.
 struct relcalc_command {
   command_outcome outcome;
   bool check = false;        // --check: only check the input, write no output
