@@ -10,6 +10,7 @@
 
 #include "cpu_count.h"
 #include "finding_names.h"
+#include "guide_path.h"
 #include "option_parser.h"
 #include "spelling.h"
 
@@ -58,8 +59,10 @@ constexpr option_spec kOptions[] = {
     {"stats-json", '\0', argument_kind::required, "FILE",
      "run as usual, then write the same as --stats to FILE\nas one JSON object"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads (default: the\n"
-     "processors relcalc may use, at most 16)"},
+     "order large tables on N threads, at most the\n"
+     "processors relcalc may use (default: those that\n"
+     "other work leaves idle, at least half of them and\n"
+     "at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
      "show the progress of a run that lasts over a second\n"
      "on standard error even when it is not a terminal"},
@@ -78,10 +81,23 @@ constexpr const char* kCheckOperands[] = {"input"};
 constexpr const char* kOptionNames[] = {"--check", "--warn", "--explain", "--stats",
                                         "--stats-json"};
 
-// The threads of --parallel: at most this many, however many are asked for.
-constexpr unsigned kMaxThreads = 256;
-// The threads by default: the usable processors, at most this many.
+// The N of --parallel that stands for every larger one: more than the
+// processors of any machine, which N is lowered to anyway.
+constexpr unsigned kMaxThreads = 1u << 20;
+// The threads by default: at most this many.
 constexpr unsigned kMaxDefaultThreads = 16;
+
+// The threads by default: the usable processors that other work leaves idle,
+// but at least half of them, and at most kMaxDefaultThreads. Threads on
+// processors that other work keeps busy stall the ones that wait for them,
+// and the waiting ones sleep, so they cost little processor time: on a
+// machine loaded far beyond its processors, half of them measured about
+// twice as fast as one thread for about the same processor time
+// (bench/README.md).
+unsigned default_threads() {
+  const unsigned usable = usable_cpus();
+  return std::min(std::max(idle_cpus(), (usable + 1) / 2), kMaxDefaultThreads);
+}
 
 std::string help_text() {
   return std::string(
@@ -109,7 +125,8 @@ std::string help_text() {
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
-         "language, docs/language.md (installed in share/doc/relcalc).\n";
+         "language:\n  " +
+         guide_path() + "\n";
 }
 
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
@@ -280,7 +297,9 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
   if (!cmd.stats_json.empty() && cmd.stats_json == cmd.output)
     return decided(cmd, command_kind::usage_error,
                    "'--stats-json' names the output file '" + cmd.output + "'");
-  if (!cmd.check && cmd.threads == 0) cmd.threads = std::min(usable_cpus(), kMaxDefaultThreads);
+  // Threads beyond the processors only wait for each other.
+  if (!cmd.check)
+    cmd.threads = cmd.threads == 0 ? default_threads() : std::min(cmd.threads, usable_cpus());
   return cmd;
 }
 

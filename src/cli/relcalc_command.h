@@ -18,8 +18,8 @@ namespace relcalc {
 // What relcalc's command line asks for. Invariant: when outcome.kind is
 // command_kind::run, `input` is set, `output` is set unless `check` or
 // `explain` is; with `check` or `explain`, none of `warn`, `stats` and
-// `stats_json` is set, nor the other of the two; 1 <= threads <= 256 unless
-// `check`.
+// `stats_json` is set, nor the other of the two; threads is at least 1 and at
+// most the usable processors (usable_cpus) unless `check`.
 struct relcalc_command {
   command_outcome outcome;
   bool check = false;                // --check: only check the input, write no output
