@@ -10,6 +10,7 @@
 
 #include "cpu_count.h"
 #include "finding_names.h"
+#include "guide_path.h"
 #include "option_parser.h"
 #include "spelling.h"
 
@@ -107,7 +108,8 @@ std::string help_text() {
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
-         "language, docs/language.md (installed in share/doc/relcalc).\n";
+         "language:\n  " +
+         guide_path() + "\n";
 }
 
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
