@@ -2,7 +2,7 @@
 // memory per workload, the literal model's time where it finishes within the
 // cap, and the ratio of the two. Usage: bench_table RELCALC RUN_MODEL WORKDIR
 // [CAP_SECONDS [WORKLOAD]]; with WORKLOAD, only the workloads whose name holds
-// it.
+// it (or, for a WORKLOAD ending in '$', whose name is the rest of it).
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -277,6 +277,13 @@ struct workload {
   bool busy = false;
 };
 
+// True when the workload `name` is selected by `only`: it holds it, or, for
+// an `only` that ends in '$', it is the rest of it.
+bool selected(const std::string& name, const std::string& only) {
+  if (!only.empty() && only.back() == '$') return name == only.substr(0, only.size() - 1);
+  return name.find(only) != std::string::npos;
+}
+
 std::string human(long bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
@@ -500,7 +507,7 @@ int main(int argc, char** argv) {
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
-    if (std::string(w.name).find(only) == std::string::npos) continue;
+    if (!selected(w.name, only)) continue;
     std::vector<long> sizes = {w.size};
     if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
     for (long n : sizes) {
@@ -585,12 +592,10 @@ int main(int argc, char** argv) {
     }
   }
   const std::string import = relcalc + "-import";
-  if (std::string("relcalc-import").find(only) != std::string::npos &&
-      access(import.c_str(), X_OK) == 0)
+  if (selected("relcalc-import", only) && access(import.c_str(), X_OK) == 0)
     import_rows(import, dir);
   const std::string exporter = relcalc + "-export";
-  if (std::string("relcalc-export").find(only) != std::string::npos &&
-      access(exporter.c_str(), X_OK) == 0)
+  if (selected("relcalc-export", only) && access(exporter.c_str(), X_OK) == 0)
     export_rows(exporter, dir);
   return 0;
 }
