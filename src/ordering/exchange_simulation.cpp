@@ -170,15 +170,23 @@ class simulation {
   }
 
   // Runs every pass, each search through `kernel`, on `threads` threads
-  // (the calling one among them), as run_group explains.
-  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads) {
+  // (the calling one among them), as run_group explains; `stats`, when
+  // given, receives how the order was found.
+  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads,
+                               ordering_stats* stats) {
+    if (stats != nullptr) *stats = ordering_stats();
     order_.assign(n_, 0);
     if (n_ < 2) {
       if (n_ == 1) order_[0] = 0;
       return std::move(order_);
     }
     kernel_ = &kernel;
-    if (ends_in_a_chain()) return std::move(order_);
+    if (ends_in_a_chain()) {
+      if (stats != nullptr)
+        *stats = {ordering_method::chain_after_passes, first_pass_,
+                  exchanges_.load(std::memory_order_relaxed), 1};
+      return std::move(order_);
+    }
     const std::size_t passes = n_ - 1 - first_pass_;
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
     // Small tables get smaller groups and blocks, so that every thread has
@@ -213,6 +221,9 @@ class simulation {
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
     order_[n_ - 1] = row_at_[n_ - 1];
+    if (stats != nullptr)
+      *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
+                threads_};
     return std::move(order_);
   }
 
@@ -222,18 +233,21 @@ class simulation {
   // finishes the order as a sort of them and returns true. sort_chain_from
   // explains why.
   bool ends_in_a_chain() {
-    for (std::size_t k = 1; k <= kChainChecks && k + 1 < n_; k *= 2) {
+    std::uint64_t exchanges = 0;
+    bool found = false;
+    for (std::size_t k = 1; !found && k <= kChainChecks && k + 1 < n_; k *= 2) {
       for (; first_pass_ < k; ++first_pass_)
-        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_);
-      if (sort_chain_from(k)) return true;
+        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_, exchanges);
+      found = sort_chain_from(k);
     }
-    return false;
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
+    return found;
   }
 
   // Carries `champion` over positions [from, to) of its pass and returns the
   // champion it holds at `to`: each row found less-or-equal to the champion
   // and not identical to it takes the champion's place, and becomes the
-  // champion.
+  // champion. Adds the exchanges it makes to `exchanges`.
   //
   // The champion. Every test of pass i compares a row with the row standing
   // at i, and an exchange touches only positions i and j. So that row, the
@@ -254,8 +268,9 @@ class simulation {
   // common, and one test is cheaper than a search. Pinned by
   // SimulateExchanges.FollowsTheExchangesOnHandMadeKeys and
   // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
-  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to) {
-    for (std::size_t j = find(from, to, champion); j < to;) {
+  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to,
+                      std::uint64_t& exchanges) {
+    for (std::size_t j = find(from, to, champion); j < to; ++exchanges) {
       const std::uint32_t displaced = row_at_[j];
       place(j, champion);
       champion = displaced;
@@ -479,6 +494,7 @@ class simulation {
   void run_group(std::size_t g, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint32_t champion[kMaxGroup];
+    std::uint64_t exchanges = 0;
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
       if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_), spins);
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
@@ -486,12 +502,13 @@ class simulation {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        c = carry(c, from, end);
+        c = carry(c, from, end, exchanges);
         if (end == n_) order_[i] = c;
       }
       publish(g, b + 1);
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
   }
 
   // The word a group publishes: its number above the count of blocks it is
@@ -574,8 +591,9 @@ class simulation {
   std::size_t block_ = 0;       // positions in a block: whole chunks
   std::size_t blocks_ = 0;      // blocks of block_ positions
   unsigned threads_ = 1;
-  std::vector<published_slot> published_;  // one per thread
-  std::vector<std::size_t> order_;         // the row that ends at each position
+  std::vector<published_slot> published_;    // one per thread
+  std::vector<std::size_t> order_;           // the row that ends at each position
+  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added once per group
 };
 
 // True when the keys have one value and one bound per row and dimension,
@@ -593,10 +611,10 @@ class simulation {
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
-                                            unsigned threads) {
+                                            unsigned threads, ordering_stats* stats) {
   assert(threads >= 1);
   assert(hold_their_invariant(keys));
-  return simulation(keys).run(kernel, threads);
+  return simulation(keys).run(kernel, threads, stats);
 }
 
 }  // namespace relcalc

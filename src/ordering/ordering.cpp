@@ -359,7 +359,8 @@ bool reccmp(const row_view& a, const row_view& b) {
 // simulation hold row numbers in 32 bits; more rows than that are refused
 // here with std::bad_alloc, in one place for all of them.
 std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
-                                        unsigned threads) {
+                                        unsigned threads, ordering_stats* stats) {
+  if (stats != nullptr) *stats = ordering_stats();
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -376,7 +377,9 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (any_mixed || !sort_chain(columns, order)) {
     exchange_keys keys = exchange_keys_of(rows, columns);
     columns = std::vector<column_keys>();
-    order = simulate_exchanges(keys, kernel, threads);
+    order = simulate_exchanges(keys, kernel, threads, stats);
+  } else if (stats != nullptr) {
+    stats->method = ordering_method::chain_sort;
   }
   assert(holds_every_row_once(order));
   return order;
