@@ -25,7 +25,6 @@ const MAX_SHOWN_CHARS = 2 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
 const input = $("input");
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // ---- Workers ---------------------------------------------------------------
