@@ -11,10 +11,11 @@
 const MAX_INPUT_CHARS = 4 * 1024 * 1024;
 // The largest input that the editor lets you type into; a larger one is
 // shown read-only until you ask to edit it. The browser's own textarea sets
-// this: in headless Chromium a key typed into 1 MB of short rows took 70 ms
-// of the main thread, into 4 MB 300 ms, into 256 KB about 50 ms (the
-// browser test prints the figure for this size).
-const MAX_EDITABLE_CHARS = 256 * 1024;
+// this: in headless Chromium on a busy machine a key typed into 4 MB of short
+// rows took 300 ms of the main thread, into 1 MB 70 ms, into 256 KB 50 to
+// 110 ms, into 128 KB under 50 (the browser test prints the figure for this
+// size).
+const MAX_EDITABLE_CHARS = 128 * 1024;
 // The largest packed input kept in the page's address, so that a link to the
 // page shares it.
 const MAX_SHARED_BYTES = 8 * 1024;
