@@ -2,7 +2,7 @@
 // memory per workload, the literal model's time where it finishes within the
 // cap, and the ratio of the two. Usage: bench_table RELCALC RUN_MODEL WORKDIR
 // [CAP_SECONDS [WORKLOAD]]; with WORKLOAD, only the workloads whose name holds
-// it.
+// it (or, for a WORKLOAD ending in '$', whose name is the rest of it).
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,12 +20,19 @@
 
 namespace {
 
-// One measured child run: wall seconds and peak resident memory in bytes;
-// seconds < 0 when the run was cut at the cap or failed.
+// One measured child run: wall seconds, processor seconds (user and
+// system) and peak resident memory in bytes; seconds < 0 when the run was
+// cut at the cap or failed.
 struct measurement {
   double seconds = -1;
+  double user = 0;
+  double system = 0;
   long peak_bytes = 0;
 };
+
+double seconds_of(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 measurement run_child(const std::vector<std::string>& argv, double cap, const char* stdout_path) {
   std::fflush(stdout);
@@ -54,6 +61,8 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
   const int ok = argv.size() > 1 && argv[1] == "--check" ? 1 : 0;
   if (WIFEXITED(status) && WEXITSTATUS(status) <= ok && (cap <= 0 || elapsed <= cap))
     m.seconds = elapsed;
+  m.user = seconds_of(usage.ru_utime);
+  m.system = seconds_of(usage.ru_stime);
   m.peak_bytes = usage.ru_maxrss * 1024;
   return m;
 }
@@ -65,6 +74,40 @@ measurement median_of(int runs, const std::vector<std::string>& argv, const char
   std::sort(all.begin(), all.end(),
             [](const measurement& a, const measurement& b) { return a.seconds < b.seconds; });
   return all[all.size() / 2];
+}
+
+// Processes that keep processors busy, as other work on a shared machine
+// does: each spins until it is killed.
+class spinners {
+ public:
+  explicit spinners(unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        volatile unsigned long spin = 0;
+        for (;;) spin = spin + 1;
+      }
+      if (pid > 0) pids_.push_back(pid);
+    }
+  }
+  spinners(const spinners&) = delete;
+  spinners& operator=(const spinners&) = delete;
+  ~spinners() {
+    for (pid_t pid : pids_) kill(pid, SIGKILL);
+    for (pid_t pid : pids_) waitpid(pid, nullptr, 0);
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+// The first field of /proc/loadavg (the load of the last minute) and its
+// fourth (runnable tasks / tasks), or "?" where it cannot be read.
+std::string load_now() {
+  std::ifstream f("/proc/loadavg");
+  std::string one, five, fifteen, tasks;
+  if (!(f >> one >> five >> fifteen >> tasks)) return "?";
+  return one + ", runnable " + tasks;
 }
 
 std::mt19937 rng(2024);
@@ -211,6 +254,10 @@ void package_dependencies(std::ofstream& f, long n) {
   }
 }
 
+struct workload;
+void busy_rows(const workload& w, const std::string& relcalc, const std::string& in,
+               const std::string& out, long n, long input_bytes);
+
 struct workload {
   const char* name;
   generator make;
@@ -224,7 +271,18 @@ struct workload {
   bool diagnose = false;
   // At relcalc's size, also run with --parallel=1, compared with the default.
   bool one_thread = false;
+  // At relcalc's size, also run the default, every usable processor and
+  // --parallel=1 while spinning processes keep a third of the processors
+  // busy (busy_rows).
+  bool busy = false;
 };
+
+// True when the workload `name` is selected by `only`: it holds it, or, for
+// an `only` that ends in '$', it is the rest of it.
+bool selected(const std::string& name, const std::string& only) {
+  if (!only.empty() && only.back() == '$') return name == only.substr(0, only.size() - 1);
+  return name.find(only) != std::string::npos;
+}
 
 std::string human(long bytes) {
   char text[32];
@@ -237,6 +295,44 @@ std::string seconds(double s) {
   char text[32];
   std::snprintf(text, sizeof text, "%.3f s", s);
   return text;
+}
+
+// Processor seconds of a run, user and system.
+std::string cpu(const measurement& m) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f s user + %.2f s sys", m.user, m.system);
+  return text;
+}
+
+// The busy rows of `w` at size n: the default, every usable processor and
+// one thread, while spinning processes keep a third of the processors busy;
+// each row gives its processor time, and the first two their speed against
+// the one thread of the same conditions.
+void busy_rows(const workload& w, const std::string& relcalc, const std::string& in,
+               const std::string& out, long n, long input_bytes) {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  if (online < 6) {
+    std::printf("| %s, busy | %ld | - | skipped: %ld processors, fewer than 6 | - | - | - |\n",
+                w.name, n, online);
+    return;
+  }
+  const unsigned busy = static_cast<unsigned>(online / 3);
+  spinners keep(busy);
+  sleep(1);  // the spinners settle on their processors
+  const std::string load = load_now();
+  measurement one = median_of(1, {relcalc, "--parallel=1", in, out});
+  measurement own = median_of(3, {relcalc, in, out});
+  measurement all = median_of(3, {relcalc, "--parallel=" + std::to_string(online), in, out});
+  const char* names[] = {"default", "every processor", "--parallel=1"};
+  const measurement* runs[] = {&own, &all, &one};
+  for (int r = 0; r < 3; ++r)
+    std::printf(
+        "| %s, %u of %ld processors busy (load %s), %s | %ld | %s | %s | %s | - | "
+        "%.1fx --parallel=1, CPU %s = %.2fx its |\n",
+        w.name, busy, online, load.c_str(), names[r], n, human(input_bytes).c_str(),
+        seconds(runs[r]->seconds).c_str(), human(runs[r]->peak_bytes).c_str(),
+        one.seconds / runs[r]->seconds, cpu(*runs[r]).c_str(),
+        (runs[r]->user + runs[r]->system) / (one.user + one.system));
 }
 
 // A CSV export of `n` records of six fields: numbers, names, quoted fields
@@ -354,13 +450,27 @@ int main(int argc, char** argv) {
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
       {"order 1 column, 10 distinct", one_column(3), 1000000, 20000},
       {"order 1 column, 07/7 ties", one_column(4), 1000000, 20000},
-      {"order 2 columns, random", two_columns(0), 100000, 20000, {"avx2", "portable"}, false, true},
+      {"order 2 columns, random",
+       two_columns(0),
+       100000,
+       20000,
+       {"avx2", "portable"},
+       false,
+       true,
+       true},
       {"order 2 columns, sorted", two_columns(1), 100000, 20000},
       {"order 2 columns, reversed", two_columns(2), 100000, 20000},
       {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
       {"order 2 columns, 07/7 ties", two_columns(4), 100000, 20000},
       {"order 2 columns, random, 10^6 rows", two_columns(0), 1000000, 0, {}, false, true},
-      {"order 4 columns, package dependencies", package_dependencies, 317770, 0, {}, false, true},
+      {"order 4 columns, package dependencies",
+       package_dependencies,
+       317770,
+       0,
+       {},
+       false,
+       true,
+       true},
       {"worst: same numbers, differing texts, one incomparable pair",
        worst_shape(0),
        100000,
@@ -397,7 +507,7 @@ int main(int argc, char** argv) {
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
-    if (std::string(w.name).find(only) == std::string::npos) continue;
+    if (!selected(w.name, only)) continue;
     std::vector<long> sizes = {w.size};
     if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
     for (long n : sizes) {
@@ -441,9 +551,12 @@ int main(int argc, char** argv) {
       if (w.one_thread && n == w.size) {
         // A run of over ten seconds is measured once.
         measurement one = median_of(ours.seconds > 10 ? 1 : 3, {relcalc, "--parallel=1", in, out});
-        std::printf("| %s, --parallel=1 | %ld | %s | %s | %s | - | default %.1fx faster |\n",
-                    w.name, n, human(input_bytes).c_str(), seconds(one.seconds).c_str(),
-                    human(one.peak_bytes).c_str(), one.seconds / ours.seconds);
+        std::printf(
+            "| %s, --parallel=1 | %ld | %s | %s | %s | - | default %.1fx faster, CPU %s "
+            "(default: %s) |\n",
+            w.name, n, human(input_bytes).c_str(), seconds(one.seconds).c_str(),
+            human(one.peak_bytes).c_str(), one.seconds / ours.seconds, cpu(one).c_str(),
+            cpu(ours).c_str());
       }
       double first_kernel = 0;
       for (const char* kernel : n == w.size ? w.kernels : std::vector<const char*>{}) {
@@ -455,6 +568,7 @@ int main(int argc, char** argv) {
                     kernel, n, human(input_bytes).c_str(), seconds(m.seconds).c_str(),
                     human(m.peak_bytes).c_str(), kernel, w.kernels[0], m.seconds / first_kernel);
       }
+      if (w.busy && n == w.size) busy_rows(w, relcalc, in, out, n, input_bytes);
       if (w.diagnose && n == w.size) {
         measurement check = median_of(3, {relcalc, "--check", in});
         measurement warn = median_of(3, {relcalc, "--warn", in, out});
@@ -478,12 +592,10 @@ int main(int argc, char** argv) {
     }
   }
   const std::string import = relcalc + "-import";
-  if (std::string("relcalc-import").find(only) != std::string::npos &&
-      access(import.c_str(), X_OK) == 0)
+  if (selected("relcalc-import", only) && access(import.c_str(), X_OK) == 0)
     import_rows(import, dir);
   const std::string exporter = relcalc + "-export";
-  if (std::string("relcalc-export").find(only) != std::string::npos &&
-      access(exporter.c_str(), X_OK) == 0)
+  if (selected("relcalc-export", only) && access(exporter.c_str(), X_OK) == 0)
     export_rows(exporter, dir);
   return 0;
 }

@@ -8,7 +8,12 @@
 # ```relcalc-input, the output one opened with ```relcalc-output and the
 # findings one opened with ```relcalc-check or ```relcalc-warn. After the
 # output, any number of fences opened with ```relcalc-export OPTIONS hold
-# what relcalc-export OPTIONS prints for that output. In a manual page, each
+# what relcalc-export OPTIONS prints for that output, and any number of
+# fences opened with ```relcalc-explain each a command line
+# "$ relcalc ARGUMENT...", read as the shell reads it and run in the directory
+# of in.txt, then what it prints on standard output and then on standard
+# error, with exit status 0 exactly when standard error is empty (markdown
+# only). In a manual page, each
 # is an .EX/.EE block after the comment line .\" relcalc-input,
 # .\" relcalc-output, .\" relcalc-check, .\" relcalc-warn or
 # .\" relcalc-export OPTIONS; its lines are read without the roff escapes \&
@@ -34,6 +39,9 @@ awk -v dir="$dir" '
       if (!may_export) fail(NR, "relcalc-export example without an output before it")
       exports[n]++; fence = "x" exports[n]; may_check = 0
       printf "%s\n", export_args > (dir "/" n "." fence ".args"); close(dir "/" n "." fence ".args")
+    } else if (kind == "explain") {
+      if (n == 0 || want_output) fail(NR, "explanation without an example before it")
+      explains[n]++; fence = "e" explains[n]
     } else if (kind == "check") {
       if (may_check != 1) fail(NR, "findings of --check without an example before them")
       fence = "check"; may_check = 2
@@ -51,6 +59,7 @@ awk -v dir="$dir" '
   fence == "" && roff == "" && /^```relcalc-export( |$)/ {
     export_args = substr($0, 19); begin("export", "```"); next
   }
+  fence == "" && roff == "" && $0 == "```relcalc-explain" { begin("explain", "```"); next }
   fence == "" && roff == "" && /^```/ { fence = "other"; end_line = "```"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-input" { roff = "input"; next }
   fence == "" && roff == "" && $0 == ".\\\" relcalc-output" { roff = "output"; next }
@@ -77,12 +86,12 @@ awk -v dir="$dir" '
     if (fence != "" || roff != "") { printf "%s: unterminated example\n", FILENAME; exit 1 }
     if (want_output) { printf "%s:%d: input example without an output\n", FILENAME, start[n]; exit 1 }
     if (n == 0) { printf "%s: no examples\n", FILENAME; exit 1 }
-    for (i = 1; i <= n; i++) print i, start[i], exports[i] + 0 > (dir "/list")
+    for (i = 1; i <= n; i++) print i, start[i], exports[i] + 0, explains[i] + 0 > (dir "/list")
   }
 ' "$doc" || exit 1
 
 status=0
-while read -r n line exports; do
+while read -r n line exports explains; do
   if ! "$relcalc" "$dir/$n.in" "$dir/actual" 2>"$dir/stderr"; then
     echo "$doc:$line: relcalc failed: $(cat "$dir/stderr")"
     status=1
@@ -124,6 +133,27 @@ while read -r n line exports; do
     elif ! cmp -s "$dir/$n.x$k" "$dir/exported"; then
       echo "$doc:$line: relcalc-export $args writes (expected, actual):"
       diff "$dir/$n.x$k" "$dir/exported" | head -n 20
+      status=1
+    fi
+    k=$((k + 1))
+  done
+  k=1
+  while [ "$k" -le "$explains" ]; do
+    command=$(head -n 1 "$dir/$n.e$k")
+    case $command in
+      '$ relcalc '*) ;;
+      *) echo "$doc:$line: an explanation does not begin with \$ relcalc"; status=1 ;;
+    esac
+    tail -n +2 "$dir/$n.e$k" >"$dir/expected"
+    (cd "$dir" && eval "set -- ${command#'$ relcalc '}" &&
+      "$relcalc" "$@" >"$dir/explained" 2>"$dir/findings")
+    got=$?
+    want=1
+    [ -s "$dir/findings" ] || want=0
+    cat "$dir/findings" >>"$dir/explained"
+    if [ "$got" -ne "$want" ] || ! cmp -s "$dir/expected" "$dir/explained"; then
+      echo "$doc:$line: $command exits with $got and prints (expected, actual):"
+      diff "$dir/expected" "$dir/explained" | head -n 20
       status=1
     fi
     k=$((k + 1))

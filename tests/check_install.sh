@@ -13,14 +13,20 @@ trap 'rm -rf "$prefix"' EXIT
 "$cmake" --install "$build" --prefix "$prefix" >"$prefix/log" 2>&1 ||
   { cat "$prefix/log"; exit 1; }
 status=0
-for file in bin/relcalc bin/relcalc-import bin/relcalc-export share/man/man1/relcalc.1 \
-    share/man/man1/relcalc-import.1 share/man/man1/relcalc-export.1 \
-    share/doc/relcalc/language.md; do
+for file in bin/relcalc bin/relcalc-import bin/relcalc-export share/man/man1/relcalc.1.gz \
+    share/man/man1/relcalc-import.1.gz share/man/man1/relcalc-export.1.gz \
+    share/doc/relcalc/language.md share/doc/relcalc/copyright share/doc/relcalc/changelog.gz \
+    share/doc/relcalc/examples/family.txt share/doc/relcalc/examples/airports.csv; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }
 done
 for page in relcalc relcalc-import relcalc-export; do
-  grep -q "^\.TH $(echo $page | tr a-z A-Z) 1 .*\"relcalc $version\"" "$prefix/share/man/man1/$page.1" ||
+  gzip -dc "$prefix/share/man/man1/$page.1.gz" |
+    grep -q "^\.TH $(echo $page | tr a-z A-Z) 1 .*\"relcalc $version\"" ||
     { echo "the manual page $page.1 does not name version $version"; status=1; }
+done
+for program in relcalc relcalc-import relcalc-export; do
+  ${RELCALC_EMULATOR:-} "$prefix/bin/$program" --help | grep -qxF "  $prefix/share/doc/relcalc/language.md" ||
+    { echo "installed $program --help does not name the installed guide"; status=1; }
 done
 printf 'a\n1\n' | ${RELCALC_EMULATOR:-} "$prefix/bin/relcalc-import" >"$prefix/block" &&
   [ "$(cat "$prefix/block")" = "$(printf '\ntable(a)\n1')" ] ||

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the Debian package, checks its metadata, unpacks it with dpkg -x into
-# a temporary root and runs the unpacked relcalc on an example.
-# With PLAYGROUND ON, the package must hold the playground page as well.
-# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out [PLAYGROUND]
+# Builds the Debian package, checks its metadata and runs lintian on it,
+# unpacks it with dpkg -x into a temporary root and runs the unpacked relcalc
+# on an example. With PLAYGROUND ON, the package must hold the playground
+# page as well.
+# Usage: check_package.sh CPACK BUILD_DIR VERSION EXAMPLE.txt EXAMPLE.out [PLAYGROUND [LINTIAN]]
 set -u
-cpack=$1 build=$2 version=$3 input=$4 expected=$5 playground=${6:-OFF}
+cpack=$1 build=$2 version=$3 input=$4 expected=$5 playground=${6:-OFF} lintian=${7:-lintian}
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 
@@ -28,12 +29,27 @@ field Depends '^libc6 (>= [0-9.]*)'
 field Description '^evaluate rules over tables'
 
 dpkg -x "$deb" "$dir/root" || exit 1
+doc=usr/share/doc/relcalc
 for file in usr/bin/relcalc usr/bin/relcalc-import usr/bin/relcalc-export \
-  usr/share/man/man1/relcalc.1 usr/share/man/man1/relcalc-import.1 \
-  usr/share/man/man1/relcalc-export.1 usr/share/doc/relcalc/language.md \
-  usr/share/doc/relcalc/LICENSE; do
+  usr/share/man/man1/relcalc.1.gz usr/share/man/man1/relcalc-import.1.gz \
+  usr/share/man/man1/relcalc-export.1.gz $doc/language.md $doc/copyright $doc/changelog.gz \
+  $doc/examples/family.txt $doc/examples/airports.csv; do
   [ -f "$dir/root/$file" ] || { echo "not in the package: $file"; status=1; }
 done
+gzip -dc "$dir/root/$doc/changelog.gz" | head -n 1 | grep -q "^relcalc ($version) " ||
+  { echo "the changelog has no entry for version $version"; status=1; }
+
+# Lintian, as a Debian archive would run it, with no error, warning or
+# information. Its spelling check of binaries is left out: it reads pieces of
+# messages that the compiler keeps inside instructions (" nam" of " names")
+# as words. Without lintian (not installed) this part is skipped, except in
+# CI, which installs it.
+if command -v "$lintian" >/dev/null 2>&1; then
+  "$lintian" --fail-on error,warning,info --suppress-tags spelling-error-in-binary \
+    "$deb" >"$dir/lintian" 2>&1 || { echo "lintian:"; cat "$dir/lintian"; status=1; }
+elif [ -n "${CI:-}" ]; then
+  echo "lintian not found"; status=1
+fi
 if [ "$playground" = ON ]; then
   for file in index.html playground.js playground.css; do
     [ -f "$dir/root/usr/share/doc/relcalc/playground/$file" ] ||
@@ -42,6 +58,8 @@ if [ "$playground" = ON ]; then
 fi
 "$dir/root/usr/bin/relcalc" "$input" "$dir/actual" || { echo "packaged relcalc exited with $?"; exit 1; }
 cmp -s "$expected" "$dir/actual" || { echo "packaged relcalc: output differs from $expected"; status=1; }
+"$dir/root/usr/bin/relcalc" --help | grep -qxF "  $dir/root/usr/share/doc/relcalc/language.md" ||
+  { echo "packaged relcalc --help does not name the packaged guide"; status=1; }
 "$dir/root/usr/bin/relcalc" --version | grep -q '^License MIT' ||
   { echo "packaged relcalc --version names no licence"; status=1; }
 "$dir/root/usr/bin/relcalc-export" --version | grep -q '^License MIT' ||

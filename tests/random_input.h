@@ -120,6 +120,9 @@ class input_maker {
         if (k > 0) text += ",";
         text += large && chance(50) ? std::to_string(pick(0, 40)) : value();
       }
+      // Now and then a row one value short that ends with a comma, as
+      // exports write an empty last value.
+      if (values > 0 && values + 1 == columns && chance(30)) text += ",";
       text += "\n";
     }
     return text;

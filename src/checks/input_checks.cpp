@@ -24,7 +24,13 @@ bool is_blank_line(std::string_view text) {
 
 void input_checker::add_line(std::string_view line) {
   ++line_;
-  if (!line.empty() && line.back() == '\r')
+  if (std::size_t cr = line.find('\r'); cr != std::string_view::npos && cr + 1 < line.size())
+    out_.add(line_, cr, "carriage-return",
+             "this carriage return ends no line, only a line feed does: what follows it is part "
+             "of this line",
+             "lines that end with a carriage return alone, as old Mac files have, need line "
+             "feeds");
+  else if (!line.empty() && line.back() == '\r')
     out_.add(line_, line.size() - 1, "carriage-return",
              "no line feed follows this carriage return, so it is part of the line");
   switch (layout_.next(line)) {

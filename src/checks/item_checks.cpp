@@ -24,9 +24,10 @@ void check_no_operator(const rule_facts& rule, std::string_view text, rule_repor
                 quote(text) + " ends with a " + blank_name(after[0]) +
                     " after its ')', so it is no atom but an item without an operator, which "
                     "tests nothing" +
-                    (rule.atoms.empty() ? ": the rule reads no table and appends one row, whose "
-                                          "values are all empty"
-                                        : ""));
+                    (rule.atoms.empty() && rule.conditions.empty()
+                         ? ": the rule reads no table and appends one row, whose values are all "
+                           "empty"
+                         : ""));
   } else if (atom_like && (after == "." || after == ";")) {
     report.warn(after, "missing-operator",
                 quote(text) + " ends with " + quote(after) +

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "guide_path.h"
 #include "option_parser.h"
 
 namespace relcalc {
@@ -68,8 +69,8 @@ std::string help_text() {
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc-export(1), and the section\n"
-         "\"Taking results out\" of the guide docs/language.md (installed in\n"
-         "share/doc/relcalc).\n";
+         "\"Taking results out\" of the guide to the rule language:\n  " +
+         guide_path() + "\n";
 }
 
 // Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.

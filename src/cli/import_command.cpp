@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "guide_path.h"
 #include "import_names.h"
 #include "option_parser.h"
 
@@ -62,8 +63,8 @@ std::string help_text() {
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc-import(1), and the section\n"
-         "\"Preparing data\" of the guide docs/language.md (installed in\n"
-         "share/doc/relcalc).\n";
+         "\"Preparing data\" of the guide to the rule language:\n  " +
+         guide_path() + "\n";
 }
 
 // Splits a COLS list at its commas into `into`; false if an item is empty.

@@ -10,6 +10,7 @@
 
 #include "cpu_count.h"
 #include "finding_names.h"
+#include "guide_path.h"
 #include "option_parser.h"
 #include "spelling.h"
 
@@ -23,6 +24,9 @@ enum option_id {
   kWarn,
   kWarning,
   kMaxFindings,
+  kExplain,
+  kStats,
+  kStatsJson,
   kParallel,
   kProgress,
   kNoProgress,
@@ -44,9 +48,21 @@ constexpr option_spec kOptions[] = {
     {"max-findings", '\0', argument_kind::required, "N",
      "print at most N findings of one name in each batch\n"
      "and count the others (default 20; 0: no limit)"},
+    {"explain", '\0', argument_kind::required, "ROW",
+     "only explain why ROW, written table(value,...), is\n"
+     "in its table: print the rule, rows and conditions\n"
+     "that put it there, and write no OUTPUT; may be given\n"
+     "again"},
+    {"stats", '\0', argument_kind::none, nullptr,
+     "run as usual, then print on standard error what each\n"
+     "rule and each table's ordering cost"},
+    {"stats-json", '\0', argument_kind::required, "FILE",
+     "run as usual, then write the same as --stats to FILE\nas one JSON object"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads (default: the\n"
-     "processors relcalc may use, at most 16)"},
+     "order large tables on N threads, at most the\n"
+     "processors relcalc may use (default: those that\n"
+     "other work leaves idle, at least half of them and\n"
+     "at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
      "show the progress of a run that lasts over a second\n"
      "on standard error even when it is not a terminal"},
@@ -61,16 +77,33 @@ constexpr option_spec kOptions[] = {
 // names them.
 constexpr const char* kRunOperands[] = {"input", "output"};
 constexpr const char* kCheckOperands[] = {"input"};
+// An option's name as the messages about combining options quote it.
+constexpr const char* kOptionNames[] = {"--check", "--warn", "--explain", "--stats",
+                                        "--stats-json"};
 
-// The threads of --parallel: at most this many, however many are asked for.
-constexpr unsigned kMaxThreads = 256;
-// The threads by default: the usable processors, at most this many.
+// The N of --parallel that stands for every larger one: more than the
+// processors of any machine, which N is lowered to anyway.
+constexpr unsigned kMaxThreads = 1u << 20;
+// The threads by default: at most this many.
 constexpr unsigned kMaxDefaultThreads = 16;
+
+// The threads by default: the usable processors that other work leaves idle,
+// but at least half of them, and at most kMaxDefaultThreads. Threads on
+// processors that other work keeps busy stall the ones that wait for them,
+// and the waiting ones sleep, so they cost little processor time: on a
+// machine loaded far beyond its processors, half of them measured about
+// twice as fast as one thread for about the same processor time
+// (bench/README.md).
+unsigned default_threads() {
+  const unsigned usable = usable_cpus();
+  return std::min(std::max(idle_cpus(), (usable + 1) / 2), kMaxDefaultThreads);
+}
 
 std::string help_text() {
   return std::string(
              "Usage: relcalc [OPTION]... INPUT OUTPUT\n"
              "  or:  relcalc --check INPUT\n"
+             "  or:  relcalc --explain=ROW... INPUT\n"
              "Evaluate the rules in INPUT over the tables in INPUT, and write to OUTPUT\n"
              "the echo of INPUT followed by every table that the rules derive.\n"
              "\n"
@@ -88,11 +121,12 @@ std::string help_text() {
          "Exit status:\n"
          " 0  if OK,\n"
          " 1  if a file cannot be read or written, --check found something,\n"
-         "    or -Werror and --warn did,\n"
+         "    or -Werror and --warn did, or --explain found no row ROW,\n"
          " 2  if the command line is wrong.\n"
          "\n"
          "Full documentation: the manual page relcalc(1), and the guide to the rule\n"
-         "language, docs/language.md (installed in share/doc/relcalc).\n";
+         "language:\n  " +
+         guide_path() + "\n";
 }
 
 // Reads the N of --parallel=N: a positive decimal number; false otherwise.
@@ -150,16 +184,55 @@ relcalc_command& decided(relcalc_command& cmd, command_kind kind, std::string te
 // Checks the operands the mode takes, and fills them in; an empty string, or
 // what is wrong.
 std::string take_operands(const std::vector<std::string>& operands, relcalc_command& cmd) {
+  const bool input_only = cmd.check || !cmd.explain.empty();
   const std::span<const char* const> wanted =
-      cmd.check ? std::span<const char* const>(kCheckOperands) : kRunOperands;
+      input_only ? std::span<const char* const>(kCheckOperands) : kRunOperands;
   if (operands.empty()) return "missing operand";
   if (operands.size() < wanted.size())
     return std::string("missing ") + wanted[operands.size()] + " operand after '" +
            operands.back() + "'";
   if (operands.size() > wanted.size()) return "extra operand '" + operands[wanted.size()] + "'";
   cmd.input = operands[0];
-  if (!cmd.check) cmd.output = operands[1];
+  if (!input_only) cmd.output = operands[1];
   return "";
+}
+
+// What is wrong with the options of `cmd` together, or an empty string: a
+// mode (--check, --explain) takes none of the options of a run that writes
+// its output (--warn, --stats, --stats-json), nor the other mode.
+std::string combination_error(const relcalc_command& cmd) {
+  const bool given[] = {cmd.check, cmd.warn, !cmd.explain.empty(), cmd.stats,
+                        !cmd.stats_json.empty()};
+  for (std::size_t mode : {0, 2}) {
+    if (!given[mode]) continue;
+    for (std::size_t other = 0; other < std::size(given); ++other)
+      if (other != mode && given[other])
+        return std::string("options '") + kOptionNames[mode] + "' and '" + kOptionNames[other] +
+               "' cannot be combined";
+  }
+  return "";
+}
+
+// Applies one of the options of --explain and --stats that `options` read
+// last to `cmd`; false when it decided the outcome.
+bool read_look_option(int id, const option_parser& options, relcalc_command& cmd) {
+  switch (id) {
+    case kExplain:
+      if (read_row_pattern(options.argument(), cmd.explain.emplace_back())) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid row '" + options.argument() + "': expected TABLE(VALUE,...)");
+      return false;
+    case kStats:
+      cmd.stats = true;
+      return true;
+    default:
+      if (!options.argument().empty()) {
+        cmd.stats_json = options.argument();
+        return true;
+      }
+      decided(cmd, command_kind::usage_error, "empty file name for '--stats-json'");
+      return false;
+  }
 }
 
 // Applies the option `id` that `options` read last to `cmd`; false when it
@@ -183,6 +256,10 @@ bool read_option(int id, const option_parser& options, relcalc_command& cmd) {
       decided(cmd, command_kind::usage_error,
               "invalid number of findings: '" + options.argument() + "'");
       return false;
+    case kExplain:
+    case kStats:
+    case kStatsJson:
+      return read_look_option(id, options, cmd);
     case kParallel:
       if (read_threads(options.argument(), cmd.threads)) return true;
       decided(cmd, command_kind::usage_error,
@@ -213,12 +290,16 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
   option_parser options(kOptions, argc, argv);
   for (int id; (id = options.next()) != option_parser::kEnd;)
     if (!read_option(id, options, cmd)) return cmd;
-  if (cmd.check && cmd.warn)
-    return decided(cmd, command_kind::usage_error,
-                   "options '--check' and '--warn' cannot be combined");
+  if (std::string wrong = combination_error(cmd); !wrong.empty())
+    return decided(cmd, command_kind::usage_error, std::move(wrong));
   if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
-  if (!cmd.check && cmd.threads == 0) cmd.threads = std::min(usable_cpus(), kMaxDefaultThreads);
+  if (!cmd.stats_json.empty() && cmd.stats_json == cmd.output)
+    return decided(cmd, command_kind::usage_error,
+                   "'--stats-json' names the output file '" + cmd.output + "'");
+  // Threads beyond the processors only wait for each other.
+  if (!cmd.check)
+    cmd.threads = cmd.threads == 0 ? default_threads() : std::min(cmd.threads, usable_cpus());
   return cmd;
 }
 

@@ -6,22 +6,29 @@
 #define RELCALC_RELCALC_COMMAND_H_
 
 #include <string>
+#include <vector>
 
 #include "command_outcome.h"
 #include "diagnostics.h"
 #include "progress_reporter.h"
+#include "row_pattern.h"
 
 namespace relcalc {
 
 // What relcalc's command line asks for. Invariant: when outcome.kind is
-// command_kind::run, `input` is set, `output` is set unless `check`, `check`
-// and `warn` are not both set, and 1 <= threads <= 256 unless `check`.
+// command_kind::run, `input` is set, `output` is set unless `check` or
+// `explain` is; with `check` or `explain`, none of `warn`, `stats` and
+// `stats_json` is set, nor the other of the two; threads is at least 1 and at
+// most the usable processors (usable_cpus) unless `check`.
 struct relcalc_command {
   command_outcome outcome;
-  bool check = false;        // --check: only check the input, write no output
-  bool warn = false;         // --warn: run, and print the findings as well
-  bool werror = false;       // -Werror: with --warn, a finding fails the run
-  finding_options findings;  // -Wno-NAME, -WNAME and --max-findings
+  bool check = false;                // --check: only check the input, write no output
+  bool warn = false;                 // --warn: run, and print the findings as well
+  bool werror = false;               // -Werror: with --warn, a finding fails the run
+  finding_options findings;          // -Wno-NAME, -WNAME and --max-findings
+  std::vector<row_pattern> explain;  // --explain=ROW: explain these, write no output
+  bool stats = false;                // --stats: print the run's costs
+  std::string stats_json;            // --stats-json=FILE: write them to FILE as JSON
   unsigned threads = 0;
   progress_reporter::mode progress = progress_reporter::mode::terminal;
   std::string input;   // the INPUT operand

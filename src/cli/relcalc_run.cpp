@@ -1,5 +1,6 @@
-// Checking an input, and evaluating it into the output file, with the
-// progress line and the findings of --warn. This file's external interface is
+// Checking an input, explaining its rows, and evaluating it into the output
+// file, with the progress line, the findings of --warn and the costs of
+// --stats. This file's external interface is
 // run_relcalc (relcalc_run.h).
 #include "relcalc_run.h"
 
@@ -17,14 +18,17 @@
 #include "diagnostics.h"
 #include "ending_signals.h"
 #include "evaluation_checks.h"
+#include "explain.h"
 #include "files.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "output_file.h"
+#include "peak_memory.h"
 #include "progress_reporter.h"
 #include "run.h"
 #include "run_progress.h"
+#include "stats_report.h"
 
 namespace relcalc {
 
@@ -36,15 +40,24 @@ std::string findings_name(const std::string& input) {
   return input == "-" ? shown_input(input) : input;
 }
 
+// Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
+// message when it cannot be read, a closed standard input among them.
+int open_command_input(const relcalc_command& cmd, const program_messages& messages,
+                       const standard_streams& closed, int& fd) {
+  const std::string input_name = shown_input(cmd.input);
+  if (cmd.input == "-" && closed.input_closed)
+    return messages.fail(input_name, std::strerror(EBADF));
+  fd = open_input(cmd.input);
+  return fd < 0 ? messages.fail(input_name, std::strerror(errno)) : 0;
+}
+
 // Checks the input of `cmd` without evaluating it and prints the findings;
 // exit status 1 when there is any.
 int check_input(const relcalc_command& cmd, const program_messages& messages,
                 const standard_streams& closed) {
   const std::string input_name = shown_input(cmd.input);
-  if (cmd.input == "-" && closed.input_closed)
-    return messages.fail(input_name, std::strerror(EBADF));
-  int in_fd = open_input(cmd.input);
-  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  int in_fd = -1;
+  if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
   line_reader in(in_fd);
   diagnostics found(cmd.findings);
   try {
@@ -103,26 +116,85 @@ struct warned_run {
 enum class findings_outcome { printed, lost, errors };
 
 // Runs the rules of `in` into `out` as `cmd` says, showing the progress line
-// as `progress` says and, with --warn, printing the findings; a run whose
+// as `progress` says and, with --warn, printing the findings, filling `stats`
+// when given; a run whose
 // findings were lost, or are errors by -Werror, ends before the derived
 // tables are written.
 findings_outcome run_with_findings(const relcalc_command& cmd, progress_reporter::mode progress,
-                                   line_reader& in, output_buffer& out) {
+                                   line_reader& in, output_buffer& out, run_stats* stats) {
   // The phases of the run record how far they have come in
   // current_progress(); the reporter shows that on standard error until it
   // is destroyed, when the run is over.
   progress_reporter reporter(current_progress(), progress, STDERR_FILENO);
   if (!cmd.warn) {
-    run(in, out, nullptr, cmd.threads);
+    run(in, out, nullptr, cmd.threads, {}, stats);
     return findings_outcome::printed;
   }
   warned_run warned(cmd, reporter);
   in.watch([&warned](std::string_view line) { warned.checker.add_line(line); });
   run_hooks hooks{[&warned] { return warned.after_reading(); },
                   [&warned] { return warned.after_rules(); }};
-  run(in, out, &warned.reports, cmd.threads, hooks);
+  run(in, out, &warned.reports, cmd.threads, hooks, stats);
   if (warned.as_errors) return findings_outcome::errors;
   return warned.failed ? findings_outcome::lost : findings_outcome::printed;
+}
+
+// Evaluates the rules of the input of `cmd`, keeping where every row came
+// from, and prints the derivation of each row it asks about on standard
+// output; exit status 1 when one of them is not there.
+int explain_input(const relcalc_command& cmd, const program_messages& messages,
+                  const standard_streams& closed) {
+  const std::string input_name = shown_input(cmd.input);
+  int in_fd = -1;
+  if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
+  line_reader in(in_fd);
+  std::string out, errors;
+  bool found = false;
+  try {
+    std::vector<std::string> tables;
+    tables.reserve(cmd.explain.size());
+    for (const row_pattern& p : cmd.explain) tables.push_back(p.table);
+    recorded_run recorded;
+    {
+      progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+      run_recorded(in, tables, recorded);
+    }
+    if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
+    found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);
+  } catch (const std::bad_alloc&) {
+    return messages.fail(input_name, std::strerror(ENOMEM));
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  const int printed = messages.printed(closed);
+  if (printed != 0 || !messages.all_written()) return 1;
+  return found ? 0 : 1;
+}
+
+// Writes `json` to the file `path` ("-" for standard output), replacing it
+// only once it is complete; exit status 1 with a message when that fails.
+int write_stats_json(const std::string& path, const std::string& json,
+                     const program_messages& messages, const standard_streams& closed) {
+  const std::string name = shown_output(path);
+  const int stream = path == "-" ? STDOUT_FILENO : standard_stream_of(path);
+  if (stream >= 0 && closed.is_closed(stream)) return messages.fail(name, std::strerror(EBADF));
+  output_file file;
+  if (!file.open(path)) return file.fail(messages, name);
+  if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
+    return messages.fail(name, std::strerror(error));
+  if (file.commit() != output_file::outcome::replaced) return file.fail(messages, name);
+  return 0;
+}
+
+// Prints, or writes, what the run of `cmd` cost, as it asks; exit status 1
+// when the JSON file cannot be written.
+int report_stats(const relcalc_command& cmd, const run_stats& stats,
+                 const program_messages& messages, const standard_streams& closed) {
+  const std::string input_name = findings_name(cmd.input);
+  const std::uint64_t peak = peak_memory_bytes();
+  if (cmd.stats) std::fputs(stats_table(stats, input_name, peak).c_str(), stderr);
+  if (cmd.stats_json.empty()) return 0;
+  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), messages, closed);
 }
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
@@ -148,15 +220,19 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   if (!output.open(cmd.output)) return output.fail(messages, output_name);
   if (output.is_same_file(in_fd))
     return messages.fail(output_name, "is the same file as the input");
+  if (!cmd.stats_json.empty() && is_same_file(in_fd, cmd.stats_json))
+    return messages.fail(shown_output(cmd.stats_json), "is the same file as the input");
 
   line_reader in(in_fd);
   output_buffer out(output.fd());
   findings_outcome findings = findings_outcome::printed;
+  const bool want_stats = cmd.stats || !cmd.stats_json.empty();
+  run_stats stats;
   try {
     // No progress line goes into an output written through standard error.
     findings = run_with_findings(
         cmd, output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress, in,
-        out);
+        out, want_stats ? &stats : nullptr);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
@@ -167,8 +243,10 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   if (findings == findings_outcome::lost) return 1;
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
+  if (want_stats && report_stats(cmd, stats, messages, closed) != 0) return 1;
   // Everything printed must have reached standard error before the commit
-  // point: a run whose findings were lost fails, leaving the old output.
+  // point: a run whose findings or costs were lost fails, leaving the old
+  // output.
   if (!messages.all_written()) return 1;
   if (output.commit() != output_file::outcome::replaced) return output.fail(messages, output_name);
   return 0;
@@ -179,7 +257,9 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
 int run_relcalc(const relcalc_command& cmd, const program_messages& messages,
                 const standard_streams& closed) {
   assert(cmd.outcome.kind == command_kind::run);
-  return cmd.check ? check_input(cmd, messages, closed) : evaluate_input(cmd, messages, closed);
+  if (cmd.check) return check_input(cmd, messages, closed);
+  if (!cmd.explain.empty()) return explain_input(cmd, messages, closed);
+  return evaluate_input(cmd, messages, closed);
 }
 
 }  // namespace relcalc

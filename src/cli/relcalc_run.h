@@ -1,5 +1,5 @@
-// What relcalc does once its command line is read: check the input, or
-// evaluate it and write the output. This file's external interface is
+// What relcalc does once its command line is read: check the input, explain
+// rows of it, or evaluate it and write the output. This file's external interface is
 // run_relcalc.
 #ifndef RELCALC_RELCALC_RUN_H_
 #define RELCALC_RELCALC_RUN_H_

@@ -1,5 +1,5 @@
 // One row of a row store, seen in place without copying its values. This
-// file's external interface is just row_view.
+// file's external interface is row_view and same_values.
 #ifndef RELCALC_ROW_VIEW_H_
 #define RELCALC_ROW_VIEW_H_
 
@@ -48,6 +48,14 @@ class row_view {
   std::uint64_t first_;
   std::size_t count_;
 };
+
+// True when rows `a` and `b` hold the same values, byte for byte.
+inline bool same_values(const row_view& a, const row_view& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (a[k] != b[k]) return false;
+  return true;
+}
 
 }  // namespace relcalc
 

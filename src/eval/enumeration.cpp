@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -183,10 +184,13 @@ void open_atom(const table_store& store, const rule_plan& plan, index_cache& ind
   cursor.over_list(atom.passing);
 }
 
-}  // namespace
-
-void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            row_store& out, std::vector<std::size_t>* empty_set) {
+// The enumeration itself; with kRecord, it also appends to `sources` the row
+// of each atom that every appended row was made from, in atom order. Both
+// instances run the same loop: without kRecord nothing is kept per atom.
+template <bool kRecord>
+void enumerate(const table_store& store, const rule_plan& plan, index_cache& indexes,
+               row_store& out, std::vector<std::size_t>* empty_set, offset_list* sources,
+               std::uint64_t& combinations) {
   std::optional<empty_set_watch> watch;
   if (empty_set != nullptr) watch.emplace(plan, empty_set);
   std::vector<atom_state> atoms;
@@ -199,14 +203,18 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
   const std::size_t n = atoms.size();
   std::vector<row_cursor> cursors(n);
   std::vector<std::size_t> mark(n + 1, 0);
+  std::vector<std::size_t> used(kRecord ? n : 0);  // each atom's current row
   std::size_t depth = 0;
   if (n > 0) open_atom(store, plan, indexes, atoms[0], cand, false, cursors[0]);
   for (;;) {
     if (depth == n) {
+      ++combinations;
       mark[n] = cand.trail.size();
       bool accepted = apply_conditions(plan, cand, watch ? &*watch : nullptr);
       if (accepted) {
         out.append(cand.values);
+        if constexpr (kRecord)
+          for (std::size_t r : used) sources->push_back(r);
         if (out.size() % run_progress::kRowsStep == 0)
           current_progress().rows_derived.fetch_add(run_progress::kRowsStep,
                                                     std::memory_order_relaxed);
@@ -228,6 +236,7 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
     for (std::size_t r; !matched && (r = cursors[depth].next()) != row_cursor::kDone;) {
       matched = match_atom(plan, *atom.plan, (*atom.rows)[r], cand);
       if (!matched) cand.undo_to(mark[depth]);
+      if constexpr (kRecord) used[depth] = r;
     }
     if (matched) {
       if (++depth < n) open_atom(store, plan, indexes, atoms[depth], cand, true, cursors[depth]);
@@ -237,6 +246,19 @@ void enumerate_combinations(const table_store& store, const rule_plan& plan, ind
     --depth;
     cand.undo_to(mark[depth]);
   }
+}
+
+}  // namespace
+
+void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
+                            row_store& out, std::vector<std::size_t>* empty_set,
+                            offset_list* sources, std::uint64_t* combinations) {
+  std::uint64_t tried = 0;
+  if (sources != nullptr)
+    enumerate<true>(store, plan, indexes, out, empty_set, sources, tried);
+  else
+    enumerate<false>(store, plan, indexes, out, empty_set, nullptr, tried);
+  if (combinations != nullptr) *combinations = tried;
 }
 
 }  // namespace relcalc

@@ -3,15 +3,20 @@
 #ifndef RELCALC_RESULTS_H_
 #define RELCALC_RESULTS_H_
 
+#include <vector>
+
 #include "output_buffer.h"
+#include "run_stats.h"
 #include "table.h"
 
 namespace relcalc {
 
 // Orders and writes every derived table of `store`, in store order, and gives
 // back each one's rows once it is written. Large tables are ordered on up to
-// `threads` threads. REQUIRES: threads >= 1.
-void write_results(table_store& store, output_buffer& out, unsigned threads = 1);
+// `threads` threads. When `stats` is given, it receives what each table's
+// ordering and writing cost, in store order. REQUIRES: threads >= 1.
+void write_results(table_store& store, output_buffer& out, unsigned threads = 1,
+                   std::vector<table_stats>* stats = nullptr);
 
 }  // namespace relcalc
 

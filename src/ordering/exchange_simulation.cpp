@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -45,11 +47,12 @@ constexpr std::size_t kOneThreadBlock = 4096;
 constexpr std::size_t kChainChecks = 64;  // passes after which a chain is looked for, at most
 constexpr std::size_t kOddRows = 16;      // rows before such a chain, at most
 
-// A wait looks at a progress word this often, then yields this often more,
-// before it sleeps until the word changes: the group ahead is usually only
-// microseconds away, and waking a sleeping thread takes longer than that.
-constexpr unsigned kSpins = 4096;
-constexpr unsigned kYields = 4096;
+// A wait looks at a progress word up to a budget of times before it sleeps:
+// the group ahead is usually only microseconds away, and waking a sleeping
+// thread takes longer than that. Each thread sizes its budget by its own
+// waits (wait_for), between these bounds.
+constexpr unsigned kMinSpins = 16;
+constexpr unsigned kMaxSpins = 4096;
 
 // Tells the processor that this thread is spinning, where the machine has
 // such a hint.
@@ -61,13 +64,32 @@ inline void spin_pause() {
 #endif
 }
 
-// A group's progress word, alone on its cache line.
+// A thread's progress word, alone on its cache line, with what a waiter
+// that sleeps needs: the number of sleepers, so that a publish wakes only
+// where someone sleeps, and the lock and condition they sleep on.
 struct alignas(64) published_slot {
   std::atomic<std::uint64_t> word{0};
+  std::atomic<std::uint32_t> sleepers{0};
+  std::mutex lock;
+  std::condition_variable woken;
 };
 
-// Coarse keys: per dimension, each key and bound replaced by its rank among
-// all keys and bounds of that dimension, scaled down to one byte.
+// Coarse keys: per dimension, each key and bound replaced by one of kLevels
+// levels that keep their order, one byte.
+//
+// Levels by the keys present. With up to kLevels distinct keys and bounds in
+// a dimension, each has a level of its own. Beyond, a key's level is the mean
+// of two of its ranks, each scaled to the levels: its rank among the distinct
+// keys, and its rank among all keys and bounds counted with their repeats
+// (its quantile). The distinct rank alone spreads the levels evenly over the
+// values, so where most rows crowd into a few values and the others spread
+// widely (90 % of the keys in 1..50, the rest up to 10^6), the crowded values
+// share a level or two and nearly every position passes the coarse test; the
+// quantile gives each crowded value levels of its own, and the distinct rank
+// keeps the widely spread values apart. Both ranks grow with the key, and so
+// does their mean. Measured on one thread, 10^5 rows of that shape: 13.6 s of
+// processor time with the distinct rank alone, 2.4 s with the quantile alone,
+// 1.8 s with the mean (bench/README.md).
 //
 // Why the search may skip on them. The map never reverses two keys: x <= y
 // gives coarse(x) <= coarse(y). So a row whose coarse value exceeds the
@@ -86,7 +108,8 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
   const std::size_t d = keys.dims, n = keys.rows();
   value.resize(d * n);
   bound.resize(d * n);
-  std::vector<std::int32_t> all;
+  std::vector<std::int32_t> all, distinct;
+  std::vector<std::uint8_t> level;  // the level of each distinct key
   for (std::size_t k = 0; k < d; ++k) {
     all.clear();
     for (std::size_t r = 0; r < n; ++r) {
@@ -94,11 +117,19 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
       all.push_back(keys.bound[r * d + k]);
     }
     std::sort(all.begin(), all.end());
-    all.erase(std::unique(all.begin(), all.end()), all.end());
+    distinct.assign(all.begin(), all.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const std::uint64_t count = distinct.size(), total = all.size();
+    level.clear();
+    for (std::size_t t = 0; t < all.size(); ++t) {
+      if (t > 0 && all[t] == all[t - 1]) continue;
+      const std::uint64_t rank = level.size();
+      level.push_back(static_cast<std::uint8_t>(
+          count <= kLevels ? rank : (rank * total + t * count) * kLevels / (2 * count * total)));
+    }
     auto coarse = [&](std::int32_t key) {
-      auto rank =
-          static_cast<std::uint64_t>(std::lower_bound(all.begin(), all.end(), key) - all.begin());
-      return static_cast<std::uint8_t>(rank * kLevels / all.size());
+      return level[static_cast<std::size_t>(
+          std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin())];
     };
     for (std::size_t r = 0; r < n; ++r) {
       value[r * d + k] = coarse(keys.value[r * d + k]);
@@ -139,15 +170,23 @@ class simulation {
   }
 
   // Runs every pass, each search through `kernel`, on `threads` threads
-  // (the calling one among them), as run_group explains.
-  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads) {
+  // (the calling one among them), as run_group explains; `stats`, when
+  // given, receives how the order was found.
+  std::vector<std::size_t> run(const search_kernel& kernel, unsigned threads,
+                               ordering_stats* stats) {
+    if (stats != nullptr) *stats = ordering_stats();
     order_.assign(n_, 0);
     if (n_ < 2) {
       if (n_ == 1) order_[0] = 0;
       return std::move(order_);
     }
     kernel_ = &kernel;
-    if (ends_in_a_chain()) return std::move(order_);
+    if (ends_in_a_chain()) {
+      if (stats != nullptr)
+        *stats = {ordering_method::chain_after_passes, first_pass_,
+                  exchanges_.load(std::memory_order_relaxed), 1};
+      return std::move(order_);
+    }
     const std::size_t passes = n_ - 1 - first_pass_;
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
     // Small tables get smaller groups and blocks, so that every thread has
@@ -182,6 +221,9 @@ class simulation {
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
     order_[n_ - 1] = row_at_[n_ - 1];
+    if (stats != nullptr)
+      *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
+                threads_};
     return std::move(order_);
   }
 
@@ -191,18 +233,21 @@ class simulation {
   // finishes the order as a sort of them and returns true. sort_chain_from
   // explains why.
   bool ends_in_a_chain() {
-    for (std::size_t k = 1; k <= kChainChecks && k + 1 < n_; k *= 2) {
+    std::uint64_t exchanges = 0;
+    bool found = false;
+    for (std::size_t k = 1; !found && k <= kChainChecks && k + 1 < n_; k *= 2) {
       for (; first_pass_ < k; ++first_pass_)
-        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_);
-      if (sort_chain_from(k)) return true;
+        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_, exchanges);
+      found = sort_chain_from(k);
     }
-    return false;
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
+    return found;
   }
 
   // Carries `champion` over positions [from, to) of its pass and returns the
   // champion it holds at `to`: each row found less-or-equal to the champion
   // and not identical to it takes the champion's place, and becomes the
-  // champion.
+  // champion. Adds the exchanges it makes to `exchanges`.
   //
   // The champion. Every test of pass i compares a row with the row standing
   // at i, and an exchange touches only positions i and j. So that row, the
@@ -223,8 +268,9 @@ class simulation {
   // common, and one test is cheaper than a search. Pinned by
   // SimulateExchanges.FollowsTheExchangesOnHandMadeKeys and
   // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
-  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to) {
-    for (std::size_t j = find(from, to, champion); j < to;) {
+  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to,
+                      std::uint64_t& exchanges) {
+    for (std::size_t j = find(from, to, champion); j < to; ++exchanges) {
       const std::uint32_t displaced = row_at_[j];
       place(j, champion);
       champion = displaced;
@@ -409,7 +455,8 @@ class simulation {
 
   // Runs the groups that thread `t` is dealt: t, t + threads_, ...
   void run_groups(unsigned t) {
-    for (std::size_t g = t; g < groups_; g += threads_) run_group(g);
+    unsigned spins = kMaxSpins;  // this thread's spin budget, as wait_for sizes it
+    for (std::size_t g = t; g < groups_; g += threads_) run_group(g, spins);
   }
 
   // Runs the passes of group g block by block, each block once every earlier
@@ -444,22 +491,24 @@ class simulation {
   // measured slower (bench/README.md). Pinned by
   // PropertyTest.ParallelExchangesMatchLiteralExchanges and its
   // ThreadSanitizer run.
-  void run_group(std::size_t g) {
+  void run_group(std::size_t g, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint32_t champion[kMaxGroup];
+    std::uint64_t exchanges = 0;
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
-      if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_));
+      if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_), spins);
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
       for (std::size_t i = first; i < last && i + 1 < end; ++i) {
         const std::size_t from = std::max(begin, i + 1);
         std::uint32_t& c = champion[i - first];
         if (from == i + 1) c = row_at_[i];
-        c = carry(c, from, end);
+        c = carry(c, from, end, exchanges);
         if (end == n_) order_[i] = c;
       }
       publish(g, b + 1);
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
   }
 
   // The word a group publishes: its number above the count of blocks it is
@@ -468,26 +517,49 @@ class simulation {
     return std::uint64_t{g} << 32 | blocks;
   }
 
-  // Records that group g is done with its blocks before `blocks`.
+  // Records that group g is done with its blocks before `blocks`, and wakes
+  // the thread waiting for it if that one sleeps.
   void publish(std::size_t g, std::size_t blocks) {
-    std::atomic<std::uint64_t>& word = published_[g % threads_].word;
-    word.store(progress_word(g, blocks), std::memory_order_release);
-    word.notify_all();
+    published_slot& slot = published_[g % threads_];
+    slot.word.store(progress_word(g, blocks), std::memory_order_seq_cst);
+    if (slot.sleepers.load(std::memory_order_seq_cst) != 0) {
+      const std::lock_guard<std::mutex> hold(slot.lock);
+      slot.woken.notify_all();
+    }
   }
 
-  // Waits until group g is done with its blocks before `blocks`.
-  void wait_for(std::size_t g, std::size_t blocks) const {
-    const std::atomic<std::uint64_t>& word = published_[g % threads_].word;
+  // Waits until group g is done with its blocks before `blocks`: first
+  // spinning, up to `spins` looks at the word, then asleep.
+  //
+  // What a wait costs. A spin costs the processor it runs on, a sleep the
+  // system calls that put the thread to sleep and wake it, and nothing else;
+  // a publish costs a store, and a system call only where a waiter sleeps.
+  // The sleeper counts itself under the slot's lock before it looks at the
+  // word a last time, and the publisher stores the word before it looks at
+  // the count (both in the single total order of sequentially consistent
+  // operations): either the publisher sees the sleeper and wakes it under
+  // the lock, which the sleeper holds until it sleeps, or the sleeper sees
+  // the word. The budget adapts to what the waits find: a wait that ends
+  // while spinning raises it to twice its spins where that is more, one that
+  // has to sleep halves it, as its spinning was lost. So where the thread ahead
+  // keeps its processor the group ahead arrives within the spins, and where
+  // the threads outnumber the idle processors (the thread ahead waits for
+  // one) the spins shrink to kMinSpins and the waits sleep.
+  void wait_for(std::size_t g, std::size_t blocks, unsigned& spins) {
+    published_slot& slot = published_[g % threads_];
     const std::uint64_t want = progress_word(g, blocks);
-    unsigned spins = 0;
-    for (std::uint64_t seen; (seen = word.load(std::memory_order_acquire)) < want; ++spins) {
-      if (spins < kSpins)
-        spin_pause();
-      else if (spins < kSpins + kYields)
-        std::this_thread::yield();
-      else
-        word.wait(seen, std::memory_order_acquire);
+    for (unsigned spun = 0; spun <= spins; ++spun) {
+      if (slot.word.load(std::memory_order_acquire) >= want) {
+        spins = std::clamp(2 * spun, spins, kMaxSpins);
+        return;
+      }
+      spin_pause();
     }
+    spins = std::max(kMinSpins, spins / 2);
+    std::unique_lock<std::mutex> hold(slot.lock);
+    slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
+    while (slot.word.load(std::memory_order_seq_cst) < want) slot.woken.wait(hold);
+    slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 
   // Records that `row` stands at position p.
@@ -519,8 +591,9 @@ class simulation {
   std::size_t block_ = 0;       // positions in a block: whole chunks
   std::size_t blocks_ = 0;      // blocks of block_ positions
   unsigned threads_ = 1;
-  std::vector<published_slot> published_;  // one per thread
-  std::vector<std::size_t> order_;         // the row that ends at each position
+  std::vector<published_slot> published_;    // one per thread
+  std::vector<std::size_t> order_;           // the row that ends at each position
+  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added once per group
 };
 
 // True when the keys have one value and one bound per row and dimension,
@@ -538,10 +611,10 @@ class simulation {
 }  // namespace
 
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
-                                            unsigned threads) {
+                                            unsigned threads, ordering_stats* stats) {
   assert(threads >= 1);
   assert(hold_their_invariant(keys));
-  return simulation(keys).run(kernel, threads);
+  return simulation(keys).run(kernel, threads, stats);
 }
 
 }  // namespace relcalc

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ordering_stats.h"
 #include "search_kernel.h"
 
 namespace relcalc {
@@ -34,11 +35,12 @@ struct exchange_keys {
 // another order among themselves than the exchanges leave them: each
 // position holds a row of the same bytes either way. Every search goes through
 // `kernel`, and the passes run on up to `threads` threads, the calling one
-// among them; every kernel and every thread count give the same order.
-// REQUIRES: threads >= 1, and keys hold their invariant.
+// among them; every kernel and every thread count give the same order. When
+// `stats` is given, it receives the method, the passes, the exchanges and
+// the threads. REQUIRES: threads >= 1, and keys hold their invariant.
 std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
                                             const search_kernel& kernel = default_search_kernel(),
-                                            unsigned threads = 1);
+                                            unsigned threads = 1, ordering_stats* stats = nullptr);
 
 }  // namespace relcalc
 

@@ -154,17 +154,38 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
   return identity;
 }
 
-// sort_chain for one column: a sort of 64-bit words, the key above the
-// complement of the row number, so that equal keys put later rows first.
+// sort_chain for one column: the rows by their keys, rows of equal keys in
+// descending row order. A radix sort of 64-bit words, the key above the row
+// number, made from the last row to the first: each pass sorts by 11 bits of
+// the key and is stable, so rows of equal keys keep that descending order; a
+// pass whose bits every row shares is skipped. `order` serves as the second
+// buffer. Measured at 10^6 random rows: about a quarter less processor time
+// for the whole run than a comparison sort of the same words.
 void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
-  std::vector<std::uint64_t> words(order.size());
-  for (std::size_t r = 0; r < words.size(); ++r) {
-    std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
-    words[r] = std::uint64_t{key} << 32 | (UINT32_MAX - static_cast<std::uint32_t>(r));
+  static_assert(sizeof(std::size_t) == sizeof(std::uint64_t), "a word is key and row number");
+  constexpr unsigned kBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kBits;
+  const std::size_t n = order.size();
+  std::vector<std::size_t> words(n);
+  for (std::size_t t = 0; t < n; ++t) {
+    const std::size_t r = n - 1 - t;
+    const std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
+    words[t] = std::size_t{key} << 32 | r;
   }
-  std::sort(words.begin(), words.end());
-  for (std::size_t t = 0; t < words.size(); ++t)
-    order[t] = UINT32_MAX - static_cast<std::uint32_t>(words[t]);
+  std::size_t* from = words.data();
+  std::size_t* to = order.data();
+  std::vector<std::size_t> start(kDigits);
+  for (unsigned shift = 32; shift < 64; shift += kBits) {
+    auto digit = [shift](std::size_t word) { return (word >> shift) & (kDigits - 1); };
+    std::fill(start.begin(), start.end(), 0);
+    for (std::size_t t = 0; t < n; ++t) ++start[digit(from[t])];
+    if (start[digit(from[0])] == n) continue;
+    std::size_t sum = 0;
+    for (std::size_t& s : start) sum += std::exchange(s, sum);
+    for (std::size_t t = 0; t < n; ++t) to[start[digit(from[t])]++] = from[t];
+    std::swap(from, to);
+  }
+  for (std::size_t t = 0; t < n; ++t) order[t] = from[t] & UINT32_MAX;
 }
 
 // True when rows a and b are less-or-equal one way or the other: no column
@@ -338,7 +359,8 @@ bool reccmp(const row_view& a, const row_view& b) {
 // simulation hold row numbers in 32 bits; more rows than that are refused
 // here with std::bad_alloc, in one place for all of them.
 std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
-                                        unsigned threads) {
+                                        unsigned threads, ordering_stats* stats) {
+  if (stats != nullptr) *stats = ordering_stats();
   const std::size_t n = rows.size();
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -355,7 +377,9 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (any_mixed || !sort_chain(columns, order)) {
     exchange_keys keys = exchange_keys_of(rows, columns);
     columns = std::vector<column_keys>();
-    order = simulate_exchanges(keys, kernel, threads);
+    order = simulate_exchanges(keys, kernel, threads, stats);
+  } else if (stats != nullptr) {
+    stats->method = ordering_method::chain_sort;
   }
   assert(holds_every_row_once(order));
   return order;

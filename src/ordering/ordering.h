@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "ordering_stats.h"
 #include "search_kernel.h"
 #include "table.h"
 
@@ -22,11 +23,12 @@ bool reccmp(const row_view& a, const row_view& b);
 // more rows than 32-bit row numbers can count. Searches, where the exchanges
 // are simulated, go through `kernel`, and run on `threads` threads, the
 // calling one among them; every kernel and thread count give the same order.
+// When `stats` is given, it receives what the ordering did.
 // REQUIRES: every row has the same number of values, as a derived table's do;
 // threads >= 1.
 std::vector<std::size_t> exchange_order(const row_store& rows,
                                         const search_kernel& kernel = default_search_kernel(),
-                                        unsigned threads = 1);
+                                        unsigned threads = 1, ordering_stats* stats = nullptr);
 
 // The threads worth using to order `rows` rows when up to `threads` may be:
 // a thread costs more than it saves on a small table.

@@ -1,16 +1,17 @@
 // Counting the processors this process may use, from its affinity mask and
-// its cgroup's CPU quota. This file's external interface is usable_cpus and
-// cpus_under_quota (cpu_count.h).
+// its cgroup's CPU quota, and those of them that other work leaves idle.
+// This file's external interface is usable_cpus, idle_cpus, cpus_under_quota
+// and cpus_left_idle (cpu_count.h).
 #include "cpu_count.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,24 @@ unsigned scheduler_cpus() {
   return online > 0 ? static_cast<unsigned>(online) : 1;
 }
 
+// The text of the file at `path`; "" where it cannot be opened, or where a
+// read fails, as the callers then count no limit.
 std::string file_text(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) text.clear();
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 // The lines of `text`.
@@ -91,6 +107,31 @@ unsigned cpus_under_quota(std::string_view cpu_max, unsigned cpus) {
     return cpus;
   const std::uint64_t allowed = (quota + period - 1) / period;
   return static_cast<unsigned>(std::min<std::uint64_t>(cpus, allowed));
+}
+
+unsigned cpus_left_idle(std::string_view loadavg, unsigned online, unsigned cpus) {
+  // The fourth field, RUNNABLE/TASKS.
+  std::size_t start = 0;
+  for (int field = 0; field < 3; ++field) {
+    const std::size_t space = loadavg.find(' ', start);
+    if (space == std::string_view::npos) return cpus;
+    start = space + 1;
+  }
+  const std::string_view rest = loadavg.substr(start);
+  unsigned runnable = 0;
+  auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), runnable);
+  if (error != std::errc() || end == rest.data() + rest.size() || *end != '/' || runnable == 0)
+    return cpus;
+  const unsigned others = runnable - 1;
+  const unsigned idle = online > others ? online - others : 1;
+  return std::max(1u, std::min(cpus, idle));
+}
+
+unsigned idle_cpus() {
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);
+  const unsigned cpus = usable_cpus();
+  if (online <= 0) return cpus;
+  return cpus_left_idle(file_text("/proc/loadavg"), static_cast<unsigned>(online), cpus);
 }
 
 unsigned usable_cpus() {

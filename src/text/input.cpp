@@ -31,7 +31,7 @@ rule_list read_rules(line_reader& in, output_buffer& out) {
 // follows it.
 void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
-                 name_index& index) {
+                 name_index& index, std::vector<std::size_t>* header_lines) {
   input_layout layout(input_layout::part::between);
   std::string_view line;
   bool ended = true;  // the last line ended the rule section or a block
@@ -41,6 +41,7 @@ void read_tables(line_reader& in, output_buffer& out,
     write_line(out, line);
     if (layout.next(line) != line_role::header) continue;
     table t = get_table_header(line);
+    if (header_lines != nullptr) header_lines->push_back(in.lines_read());
     const bool keep = keep_rows(t.name);
     while (in.next(line) && layout.next(line) == line_role::row) {
       if (keep) split_row(line, t.rows);

@@ -26,9 +26,11 @@ rule_list read_rules(line_reader& in, output_buffer& out);
 // Reads and echoes the table blocks that follow the rule section, appending
 // each table to `store` and registering its name. A table whose name
 // `keep_rows` rejects is stored without its rows, since nothing reads them.
+// When `header_lines` is given, it receives each table's header line number,
+// in store order; a table's row r then stands on the line after it plus r.
 void read_tables(line_reader& in, output_buffer& out,
                  const std::function<bool(std::string_view)>& keep_rows, table_store& store,
-                 name_index& index);
+                 name_index& index, std::vector<std::size_t>* header_lines = nullptr);
 
 // Calls `visit` with each value of a row line, in order, as a view into the
 // line: a value that begins with a quote runs to the next quote (or the end of

@@ -28,6 +28,7 @@ class line_reader {
   // next call.
   bool next(std::string_view& line) {
     if (!take(line)) return false;
+    ++lines_;
     if (watch_) watch_(line);
     return true;
   }
@@ -37,6 +38,9 @@ class line_reader {
 
   // The errno of the first failed read, or 0.
   int error() const { return error_; }
+
+  // The number of lines handed out so far: the line number of the last one.
+  std::size_t lines_read() const { return lines_; }
 
  private:
   bool take(std::string_view& line);
@@ -50,6 +54,7 @@ class line_reader {
   std::size_t end_ = 0;
   bool eof_ = false;
   int error_ = 0;
+  std::size_t lines_ = 0;
   std::function<void(std::string_view)> watch_;
 };
 

@@ -20,7 +20,7 @@ void output_buffer::flush() {
     pending_.clear();
     return;
   }
-  if (error_ == 0) error_ = write_all(fd_, pending_.data(), pending_.size());
+  if (fd_ >= 0 && error_ == 0) error_ = write_all(fd_, pending_.data(), pending_.size());
   pending_.clear();
 }
 

@@ -20,6 +20,8 @@ class output_buffer {
   explicit output_buffer(int fd);
   // Appends to `*target`, which must outlive the buffer.
   explicit output_buffer(std::string* target);
+  // Drops every byte: for a run that only looks into the input.
+  output_buffer() : fd_(-1), target_(nullptr) {}
 
   // Appends `text`.
   void write(std::string_view text) {

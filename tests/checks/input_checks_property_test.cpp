@@ -1,11 +1,16 @@
 // Property test: what a finding says about a rule, the evaluation does. On
 // random inputs, a rule said to read or match no rows derives none; an item
-// said to test nothing can be removed without changing the output; and a
+// said to test nothing can be removed without changing the output; a
 // variable said to join nothing can be renamed in one place without changing
-// the rows derived, where the renaming keeps the order of the atoms.
+// the rows derived, where the renaming keeps the order of the atoms; and a
+// short row whose missing values are said to read as empty derives what the
+// row written with those empty values derives. The inputs hold atoms with
+// fewer terms than their tables have columns and rows that end with a comma,
+// which read as written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +66,13 @@ std::vector<std::string> sorted_lines(const std::string& text) {
   }
   std::sort(lines.begin(), lines.end());
   return lines;
+}
+
+// The output after the echo of `input`, whose last line is no empty line:
+// the derived tables.
+std::string derived_part(const std::string& output, const std::string& input) {
+  return after_rules(output,
+                     static_cast<std::size_t>(std::count(input.begin(), input.end(), '\n')));
 }
 
 // `input` with line `line` (from 1) replaced by `text`.
@@ -123,7 +135,7 @@ bool says(const diagnostic& d, std::string_view words) {
 
 TEST(InputChecksProperty, FindingsSayWhatTheEvaluationDoes) {
   int seeds = relcalc_test::seed_count();
-  int no_rows = 0, tests_nothing = 0, joins_nothing = 0;  // the claims verified
+  int no_rows = 0, tests_nothing = 0, joins_nothing = 0, read_empty = 0;  // the claims verified
   for (int seed = 0; seed < seeds; ++seed) {
     std::string input = relcalc_test::input_maker(static_cast<unsigned>(seed)).make();
     checked_run r = check_and_run(input);
@@ -159,11 +171,31 @@ TEST(InputChecksProperty, FindingsSayWhatTheEvaluationDoes) {
         ++joins_nothing;
       }
     }
+    for (const diagnostic& d : r.found.batch()) {
+      if (d.name != "row-length" || !says(d, "the missing values read as empty")) continue;
+      // "this row has N values, but the header of 'q' names M columns"
+      std::size_t has = 0, names = 0;
+      std::sscanf(d.message.c_str(), "this row has %zu", &has);
+      std::sscanf(d.message.c_str() + d.message.find(" names ") + 7, "%zu", &names);
+      ASSERT_LT(has, names) << d.message;
+      std::size_t begin = 0;
+      for (std::size_t i = 1; i < d.line; ++i) begin = input.find('\n', begin) + 1;
+      std::string row = input.substr(begin, input.find('\n', begin) - begin);
+      // A last comma adds no value: one more comma than the values missing,
+      // unless the row already ends with one.
+      std::size_t commas = names - has + (row.ends_with(',') ? 0 : 1);
+      std::string padded = with_line(input, d.line, row + std::string(commas, ','));
+      EXPECT_EQ(derived_part(check_and_run(padded).output, padded), derived_part(r.output, input))
+          << "seed " << seed << ", line " << d.line << ": " << d.message << "\n"
+          << input;
+      ++read_empty;
+    }
   }
   // The random inputs do give each kind of finding.
   EXPECT_GT(no_rows, seeds / 10);
   EXPECT_GT(tests_nothing, seeds / 10);
   EXPECT_GT(joins_nothing, seeds / 100);
+  EXPECT_GT(read_empty, seeds / 10);
 }
 
 }  // namespace

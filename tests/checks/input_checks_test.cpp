@@ -200,6 +200,7 @@ const check_case kHeadersAndRows[] = {
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\n\nr(X)<-q(X,Y)\n", "6:5 rule-after-tables"},
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n'a)<-b',2\n", ""},
     {"p(X,Y)<-q(X,Y)\n\nq(A,B)\n1,2\r", "4:4 carriage-return"},
+    {"p(X)<-q(X)\r\rq(A)\r1\r", "1:7 missing-operator 1:11 carriage-return"},
     {"p(X)<-q(X)\n\nq(A)\n1\n\nanc(X,Y):-par(X,Y).\n", "6:9 rule-after-tables"},
     {"\nanc(X,Y):-par(X,Y).\n", "2:9 rule-after-tables"},
     {"p(X)<-q(X)\n\nq(A).\n1\n", "3:5 malformed-header"},

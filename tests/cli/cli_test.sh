@@ -170,6 +170,14 @@ command_line 2 "" "relcalc: invalid number of threads: '-1'" "" --parallel=-1 in
 command_line 2 "" "relcalc: invalid number of threads: '2x'" "" in d/out --parallel 2x
 command_line 2 "" "relcalc: invalid number of threads: ''" "" --parallel= in d/out
 command_line 2 "" "relcalc: option '--parallel' requires an argument" "" in d/out --parallel
+command_line 0 "" "" out --warn -Wno-row-length in d/out
+command_line 0 "" "" out --warn -W no-space -Wspace -Werror -Wno-error in d/out
+command_line 0 "" "" out in d/out --warn --max-findings=0
+command_line 2 "" "relcalc: unknown warning option '-Wspce'; did you mean '-Wspace'?" "" -Wspce in d/out
+command_line 2 "" "relcalc: unknown warning option '-Wno-frob'" "" --check -Wno-frob in
+command_line 2 "" "relcalc: option requires an argument -- 'W'" "" in d/out -W
+command_line 2 "" "relcalc: invalid number of findings: '-1'" "" --max-findings=-1 in d/out
+command_line 2 "" "relcalc: invalid number of findings: ''" "" --max-findings= in d/out
 command_line 2 "" "relcalc: option '--help' doesn't allow an argument" "" --help=yes
 command_line 2 "" "relcalc: unrecognized option '--frob'" "" --frob --help
 command_line 2 "" "relcalc: missing operand" ""

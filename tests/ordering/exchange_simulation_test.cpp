@@ -94,14 +94,23 @@ TEST(SimulateExchanges, FollowsTheExchangesOnHandMadeKeys) {
 
 // Random keys against the exchanges done one by one, at row counts around the
 // search's chunk of positions and with key ranges both within the 256 coarse
-// levels and far beyond them. Rows are drawn from a set of kinds, so that
-// identical rows and rows with equal keys but other bytes both occur.
+// levels and far beyond them, or crowded: most keys in a few values, the
+// others spread far beyond the levels. Rows are drawn from a set of kinds, so
+// that identical rows and rows with equal keys but other bytes both occur.
 TEST(SimulateExchanges, MatchesTheExchangesOnRandomKeys) {
   std::mt19937 rng(4242);
+  constexpr int kCrowded = 0;
   for (std::size_t n : {2, 63, 64, 65, 129, 700}) {
-    for (int range : {3, 40, 100000}) {
+    for (int range : {3, 40, 100000, kCrowded}) {
       for (std::size_t dims = 1; dims <= 3; ++dims) {
-        std::uniform_int_distribution<std::int32_t> key(-range, range);
+        std::uniform_int_distribution<std::int32_t> spread(-100000, 100000);
+        std::uniform_int_distribution<std::int32_t> few(0, 4);
+        std::uniform_int_distribution<int> crowd(0, 9);
+        auto key = [&](std::mt19937& g) {
+          if (range != kCrowded)
+            return std::uniform_int_distribution<std::int32_t>(-range, range)(g);
+          return crowd(g) < 7 ? few(g) : spread(g);
+        };
         std::vector<hand_row> kinds(n / 2 + 1);
         for (std::size_t k = 0; k < kinds.size(); ++k) {
           kinds[k].identity = static_cast<std::uint32_t>(k);

@@ -1,0 +1,119 @@
+// Finding the row that --explain shows for each pattern, and the notes on
+// duplicates. This file's external interface is explain_rows and
+// explain_text (explain.h).
+#include "explain.h"
+
+#include <cassert>
+#include <cstddef>
+#include <vector>
+
+#include "derivation_tree.h"
+#include "line_reader.h"
+#include "missing_row.h"
+#include "ordering.h"
+
+namespace relcalc {
+
+namespace {
+
+constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+// The first row of `rows` with the bytes of row `r`.
+std::size_t first_copy(const row_store& rows, std::size_t r) {
+  for (std::size_t s = 0; s < r; ++s)
+    if (same_values(rows[s], rows[r])) return s;
+  return r;
+}
+
+// The row shown for `pattern` in table `t`: the first that matches in the
+// order the output writes the table (stored order for an input table), and
+// of its identical copies the first appended; kNoRow when none matches. The
+// table is ordered only when two matching rows differ, as the order then
+// decides between them.
+std::size_t shown_row(const table& t, const row_pattern& pattern, unsigned threads) {
+  const row_store& rows = t.rows;
+  std::size_t first = kNoRow;
+  bool differ = false;
+  for (std::size_t r = 0; r < rows.size() && !differ; ++r) {
+    if (!pattern.matches(rows[r])) continue;
+    if (first == kNoRow)
+      first = r;
+    else
+      differ = !same_values(rows[first], rows[r]);
+  }
+  if (first == kNoRow || t.is_base || !differ) return first;
+  for (std::size_t r :
+       exchange_order(rows, default_search_kernel(), ordering_threads(rows.size(), threads)))
+    if (pattern.matches(rows[r])) return first_copy(rows, r);
+  return first;
+}
+
+// The notes below a row that rules appended more than once: how often the
+// rule of the row shown appended it, and which other rules did too.
+std::vector<std::string> copy_notes(const recorded_run& run, std::string_view input_name,
+                                    std::size_t t, std::size_t row) {
+  std::vector<std::string> notes;
+  const row_store& rows = run.store[t].rows;
+  const rule_derivation* shown = run.derivations.find(t, row);
+  for (const rule_derivation* d : run.derivations.for_table(t)) {
+    std::size_t copies = 0;
+    for (std::size_t r = d->first_row; r < d->first_row + d->rows; ++r)
+      copies += same_values(rows[r], rows[row]) ? 1 : 0;
+    if (d == shown && copies > 1)
+      notes.push_back("(appended from " + std::to_string(copies) +
+                      " combinations; the first is shown)");
+    else if (d != shown && copies > 0)
+      notes.push_back("(also appended by " + std::string(input_name) + ":" +
+                      std::to_string(d->rule + 1) + ", " + std::to_string(copies) +
+                      (copies == 1 ? " time)" : " times)"));
+  }
+  return notes;
+}
+
+}  // namespace
+
+bool explain_rows(const recorded_run& run, std::string_view input_name,
+                  std::span<const row_pattern> patterns, unsigned threads, std::string& out,
+                  std::string& errors) {
+  assert(threads >= 1);
+  bool all_found = true;
+  bool any_written = false;
+  for (const row_pattern& pattern : patterns) {
+    auto found = run.index.find(pattern.table);
+    const std::size_t row =
+        found == run.index.end() ? kNoRow : shown_row(run.store[found->second], pattern, threads);
+    if (row == kNoRow) {
+      errors += "relcalc: no row " + pattern.text + " in table " + pattern.table + "\n";
+      write_missing_notes(run, input_name, pattern, errors);
+      all_found = false;
+      continue;
+    }
+    if (any_written) out += '\n';
+    any_written = true;
+    const std::vector<std::string> notes = copy_notes(run, input_name, found->second, row);
+    write_derivation(run, input_name, found->second, row, notes, out);
+  }
+  return all_found;
+}
+
+bool explain_text(std::string_view input, std::string_view input_name,
+                  std::span<const std::string> rows, std::string& out, std::string& errors) {
+  std::vector<row_pattern> patterns(rows.size());
+  bool read = true;
+  for (std::size_t p = 0; p < rows.size(); ++p) {
+    if (!read_row_pattern(rows[p], patterns[p])) {
+      errors += "relcalc: invalid row " + rows[p] + "\n";
+      read = false;
+    }
+  }
+  if (!read) return false;
+  std::vector<std::string> tables;
+  tables.reserve(patterns.size());
+  for (const row_pattern& p : patterns) tables.push_back(p.table);
+  line_reader in(input);
+  recorded_run run;
+  run_recorded(in, tables, run);
+  return explain_rows(run, input_name, patterns, 1, out, errors);
+}
+
+}  // namespace relcalc
