@@ -28,6 +28,7 @@
 #include <new>
 #include <numeric>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "chain_sort.h"
@@ -154,6 +155,25 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
   return identity;
 }
 
+// A word of sort_one_column: a key above a row number, 64 bits. Where
+// std::size_t is that wide (every 64-bit target), it is std::size_t, so that
+// the row order being sorted serves as the second buffer; elsewhere (wasm32)
+// it is std::uint64_t with a buffer of its own.
+using sort_word =
+    std::conditional_t<sizeof(std::size_t) == sizeof(std::uint64_t), std::size_t, std::uint64_t>;
+
+// The second buffer of sort_one_column, of order.size() words: `order`
+// itself where it holds sort_words, else `spare`, made that large.
+template <typename Word>
+Word* second_buffer(std::vector<std::size_t>& order, std::vector<Word>& spare) {
+  if constexpr (std::is_same_v<Word, std::size_t>) {
+    return order.data();
+  } else {
+    spare.resize(order.size());
+    return spare.data();
+  }
+}
+
 // sort_chain for one column: the rows by their keys, rows of equal keys in
 // descending row order. A radix sort of 64-bit words, the key above the row
 // number, made from the last row to the first: each pass sorts by 11 bits of
@@ -162,21 +182,23 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
 // buffer. Measured at 10^6 random rows: about a quarter less processor time
 // for the whole run than a comparison sort of the same words.
 void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
-  static_assert(sizeof(std::size_t) == sizeof(std::uint64_t), "a word is key and row number");
   constexpr unsigned kBits = 11;
   constexpr std::size_t kDigits = std::size_t{1} << kBits;
   const std::size_t n = order.size();
-  std::vector<std::size_t> words(n);
+  std::vector<sort_word> words(n);
   for (std::size_t t = 0; t < n; ++t) {
     const std::size_t r = n - 1 - t;
     const std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
-    words[t] = std::size_t{key} << 32 | r;
+    words[t] = sort_word{key} << 32 | r;
   }
-  std::size_t* from = words.data();
-  std::size_t* to = order.data();
+  std::vector<sort_word> spare;
+  sort_word* from = words.data();
+  sort_word* to = second_buffer(order, spare);
   std::vector<std::size_t> start(kDigits);
   for (unsigned shift = 32; shift < 64; shift += kBits) {
-    auto digit = [shift](std::size_t word) { return (word >> shift) & (kDigits - 1); };
+    auto digit = [shift](sort_word word) {
+      return static_cast<std::size_t>(word >> shift) & (kDigits - 1);
+    };
     std::fill(start.begin(), start.end(), 0);
     for (std::size_t t = 0; t < n; ++t) ++start[digit(from[t])];
     if (start[digit(from[0])] == n) continue;
@@ -185,7 +207,7 @@ void sort_one_column(const column_keys& column, std::vector<std::size_t>& order)
     for (std::size_t t = 0; t < n; ++t) to[start[digit(from[t])]++] = from[t];
     std::swap(from, to);
   }
-  for (std::size_t t = 0; t < n; ++t) order[t] = from[t] & UINT32_MAX;
+  for (std::size_t t = 0; t < n; ++t) order[t] = static_cast<std::size_t>(from[t] & UINT32_MAX);
 }
 
 // True when rows a and b are less-or-equal one way or the other: no column
