@@ -253,9 +253,10 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
 }
 
 // An input of `size` characters or a little less: rows of varied numbers,
-// which no link can hold.
+// which no link can hold, and rules that derive large tables of one column
+// and of two.
 function largeInput(size) {
-  let text = "s(X,Y)<-t(X,Y),X>5\n\nt(a,b)\n";
+  let text = "s(X,Y)<-t(X,Y),X>5\nu(X)<-t(X,Y)\n\nt(a,b)\n";
   for (let seed = 1; text.length < size - 40;) {
     seed = (seed * 48271) % 2147483647;
     text += seed + ",'" + (seed % 9973).toString(36) + "'\n";
