@@ -132,13 +132,14 @@ std::string choose_forced_columns(const std::vector<std::string>& text_columns,
 import_command parse_import_command(int argc, const char* const* argv) {
   import_command cmd;
   option_parser options(kOptions, argc, argv);
-  bool name_given = false;
+  bool name_given = false, tsv = false, delimiter = false;
   std::vector<std::string> text_columns, number_columns;
   for (int id; (id = options.next()) != option_parser::kEnd;) {
     const std::string& arg = options.argument();
     switch (id) {
       case kTsv:
         cmd.format = csv_format{'\t', false};
+        tsv = true;
         break;
       case kDelimiter:
         if (arg.size() != 1 || arg[0] == '"' || arg[0] == '\n' || arg[0] == '\r')
@@ -146,6 +147,7 @@ import_command parse_import_command(int argc, const char* const* argv) {
               cmd, command_kind::usage_error,
               "--delimiter takes one character other than '\"' and line ends, not '" + arg + "'");
         cmd.format = csv_format{arg[0], true};
+        delimiter = true;
         break;
       case kHeader:
       case kNoHeader:
@@ -175,6 +177,9 @@ import_command parse_import_command(int argc, const char* const* argv) {
         return decided(cmd, command_kind::usage_error, options.error());
     }
   }
+  if (tsv && delimiter)
+    return decided(cmd, command_kind::usage_error,
+                   "--tsv and --delimiter both choose how fields end: give one of them");
   const std::vector<std::string>& operands = options.operands();
   if (operands.size() > 1)
     return decided(cmd, command_kind::usage_error, "extra operand '" + operands[1] + "'");

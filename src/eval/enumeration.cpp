@@ -186,7 +186,9 @@ void open_atom(const table_store& store, const rule_plan& plan, index_cache& ind
 
 // The enumeration itself; with kRecord, it also appends to `sources` the row
 // of each atom that every appended row was made from, in atom order. Both
-// instances run the same loop: without kRecord nothing is kept per atom.
+// instances run the same loop: without kRecord nothing is kept per atom. The
+// loop is one function over 50 lines: the odometer's depth, cursors and undo
+// marks are its state, which parts of it would have to hand to each other.
 template <bool kRecord>
 void enumerate(const table_store& store, const rule_plan& plan, index_cache& indexes,
                row_store& out, std::vector<std::size_t>* empty_set, offset_list* sources,

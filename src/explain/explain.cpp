@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <map>
 #include <vector>
 
 #include "derivation_tree.h"
@@ -29,8 +30,10 @@ std::size_t first_copy(const row_store& rows, std::size_t r) {
 // order the output writes the table (stored order for an input table), and
 // of its identical copies the first appended; kNoRow when none matches. The
 // table is ordered only when two matching rows differ, as the order then
-// decides between them.
-std::size_t shown_row(const table& t, const row_pattern& pattern, unsigned threads) {
+// decides between them, and only once: `order` keeps its order for the next
+// pattern over the same table.
+std::size_t shown_row(const table& t, const row_pattern& pattern, unsigned threads,
+                      std::vector<std::size_t>& order) {
   const row_store& rows = t.rows;
   std::size_t first = kNoRow;
   bool differ = false;
@@ -42,8 +45,9 @@ std::size_t shown_row(const table& t, const row_pattern& pattern, unsigned threa
       differ = !same_values(rows[first], rows[r]);
   }
   if (first == kNoRow || t.is_base || !differ) return first;
-  for (std::size_t r :
-       exchange_order(rows, default_search_kernel(), ordering_threads(rows.size(), threads)))
+  if (order.empty())
+    order = exchange_order(rows, default_search_kernel(), ordering_threads(rows.size(), threads));
+  for (std::size_t r : order)
     if (pattern.matches(rows[r])) return first_copy(rows, r);
   return first;
 }
@@ -78,10 +82,12 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
   assert(threads >= 1);
   bool all_found = true;
   bool any_written = false;
+  std::map<std::size_t, std::vector<std::size_t>> orders;  // per table ordered so far
   for (const row_pattern& pattern : patterns) {
     auto found = run.index.find(pattern.table);
-    const std::size_t row =
-        found == run.index.end() ? kNoRow : shown_row(run.store[found->second], pattern, threads);
+    const std::size_t row = found == run.index.end() ? kNoRow
+                                                     : shown_row(run.store[found->second], pattern,
+                                                                 threads, orders[found->second]);
     if (row == kNoRow) {
       errors += "relcalc: no row " + pattern.text + " in table " + pattern.table + "\n";
       write_missing_notes(run, input_name, pattern, errors);

@@ -94,6 +94,8 @@ class csv_reader {
   std::uint64_t malformed_line() const { return malformed_line_; }
   // What is wrong with that record.
   const std::string& malformed_reason() const { return malformed_reason_; }
+  // How the fields are written.
+  const csv_format& format() const { return format_; }
   // The number of bytes of the records handed out so far, and of the
   // byte-order mark before them.
   std::uint64_t bytes() const { return bytes_; }

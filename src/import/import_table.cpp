@@ -187,6 +187,49 @@ bool survey_record(const csv_record& record, bool plain, std::vector<column_surv
   return true;
 }
 
+// A character that separates the fields of many files, and the option that
+// reads them so.
+struct other_separator {
+  char c;
+  const char* one;   // its name, as in "1 tab"
+  const char* many;  // as in "3 tabs"
+  const char* option;
+};
+constexpr std::array<other_separator, 2> kOtherSeparators = {
+    {{';', "';'", "';'", "--delimiter=';'"}, {'\t', "tab", "tabs", "--tsv"}}};
+
+// How often each of kOtherSeparators stands in the fields of `record`.
+std::array<std::uint64_t, kOtherSeparators.size()> count_separators(const csv_record& record) {
+  std::array<std::uint64_t, kOtherSeparators.size()> counts{};
+  for (std::string_view field : record.fields)
+    for (std::size_t k = 0; k < counts.size(); ++k)
+      counts[k] +=
+          static_cast<std::uint64_t>(std::count(field.begin(), field.end(), kOtherSeparators[k].c));
+  return counts;
+}
+
+// The message of a record whose field count differs from the first's. Where
+// both hold the same number of one of kOtherSeparators, and it is not the
+// delimiter read with, the file is likely separated by it: say how to read
+// it so.
+std::string field_count_message(const csv_record& record, const csv_format& format,
+                                const std::array<std::uint64_t, kOtherSeparators.size()>& first,
+                                std::uint64_t first_line, std::size_t width, bool header) {
+  std::string message = "a record of " + std::to_string(record.fields.size()) +
+                        (record.fields.size() == 1 ? " field" : " fields") + ", where the " +
+                        (header ? "header" : "first record") + " (line " +
+                        std::to_string(first_line) + ") has " + std::to_string(width);
+  const auto counts = count_separators(record);
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const other_separator& other = kOtherSeparators[k];
+    if (counts[k] == 0 || counts[k] != first[k] || other.c == format.delimiter) continue;
+    return message + " (both hold " + std::to_string(counts[k]) + " " +
+           (counts[k] == 1 ? other.one : other.many) + ": for fields separated by " + other.many +
+           ", give " + other.option + ")";
+  }
+  return message;
+}
+
 bool read_failed(const csv_reader& in, import_error& error) {
   if (in.read_error() != 0) {
     error.message = std::strerror(in.read_error());
@@ -266,6 +309,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   if (in.skipped_byte_order_mark())
     tally(plan.changes[static_cast<std::size_t>(change_kind::byte_order_mark)], 1, 1);
   const std::uint64_t first_line = record.line;
+  const auto first_separators = count_separators(record);
   if (!start_plan(record, request, plan, columns, error)) return false;
   bool data = !request.header;
   do {
@@ -276,10 +320,8 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
       }
       if (record.fields.size() != columns.size()) {
         error.line = record.line;
-        error.message = "a record of " + std::to_string(record.fields.size()) +
-                        (record.fields.size() == 1 ? " field" : " fields") + ", where the " +
-                        (request.header ? "header" : "first record") + " (line " +
-                        std::to_string(first_line) + ") has " + std::to_string(columns.size());
+        error.message = field_count_message(record, in.format(), first_separators, first_line,
+                                            columns.size(), request.header);
         return false;
       }
       if (!survey_record(record, in.plain_so_far(), columns, plan.header, plan, lone_empty, error))

@@ -64,6 +64,8 @@ check 2 "" "relcalc-import: extra operand 'b.csv'"$'\n'"$try" people.csv b.csv
 check 2 "" "relcalc-import: invalid table name 'People': a name is a lower-case letter followed by lower-case letters, digits and '_'"$'\n'"$try" --name=People people.csv
 check 2 "" "relcalc-import: --delimiter takes one character other than '\"' and line ends, not ';;'"$'\n'"$try" --delimiter=';;' people.csv
 check 2 "" "relcalc-import: --text: empty column in 'id,'"$'\n'"$try" --text=id, people.csv
+check 2 "" "relcalc-import: --tsv and --delimiter both choose how fields end: give one of them"$'\n'"$try" --tsv --delimiter=';' people.csv
+check 2 "" "relcalc-import: --tsv and --delimiter both choose how fields end: give one of them"$'\n'"$try" --delimiter=';' people.csv --tsv
 check 2 "" "relcalc-import: --number: no column 'age' (the table has 2)"$'\n'"$try" --number=age people.csv
 check 2 "" "relcalc-import: column 'id' is both --text and --number"$'\n'"$try" --text=id --number=1 people.csv
 
@@ -88,7 +90,8 @@ check 1 "" "relcalc-import: standard input: empty input: no record, so no column
   ! awk 'length > 79 { found = 1 } END { exit !found }' out && [ ! -s err ] ||
   { echo "FAIL: --help"; failed=1; }
 "$import" -h >out2 2>err && cmp -s out out2 || { echo "FAIL: -h"; failed=1; }
-"$import" --version >out 2>err && [ "$(head -n 1 out)" = "relcalc-import $version" ] ||
+"$import" --version >out 2>err && [ "$(head -n 1 out)" = "relcalc-import $version" ] &&
+  grep -q '^License MIT' out ||
   { echo "FAIL: --version"; failed=1; }
 for args in --help "people.csv"; do
   if "$import" $args >/dev/full 2>err; then

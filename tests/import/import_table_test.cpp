@@ -140,6 +140,19 @@ const import_case kCases[] = {
      "error 3: a record of 1 field, where the header (line 1) has 2"},
     {"1,2,3\n\"x\ny\",2\n", kCsv, named(false),
      "error 2: a record of 2 fields, where the first record (line 1) has 3"},
+    // A file separated by another character, which both records hold as
+    // often, is named with the option that reads it; not where the counts
+    // differ, nor the delimiter read with.
+    {"name;qty;price\napple;3;1,5\n", kCsv, named(),
+     "error 2: a record of 2 fields, where the header (line 1) has 1 (both hold 2 ';': for "
+     "fields separated by ';', give --delimiter=';')"},
+    {"a\tb\nx\ty,z\n", kCsv, named(),
+     "error 2: a record of 2 fields, where the header (line 1) has 1 (both hold 1 tab: for "
+     "fields separated by tabs, give --tsv)"},
+    {"a;b\n1;2;3,4\n", kCsv, named(),
+     "error 2: a record of 2 fields, where the header (line 1) has 1"},
+    {"a;b\n1;2\n3\n", csv_format{';', true}, named(),
+     "error 3: a record of 1 field, where the header (line 1) has 2"},
     {"a\n\"open\n", kCsv, named(),
      "error 2: unclosed quote: the quoted field that begins here runs to the end of the input"},
     {"", kCsv, named(), "error 0: empty input: no record, so no columns"},
