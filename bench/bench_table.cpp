@@ -335,6 +335,45 @@ void busy_rows(const workload& w, const std::string& relcalc, const std::string&
         (runs[r]->user + runs[r]->system) / (one.user + one.system));
 }
 
+// The self-join on one thread beside what a user might pick instead:
+// sqlite3 (where /usr/bin/sqlite3 is installed) importing the same rows into
+// an in-memory database, indexing them, joining and ordering the result.
+void sqlite_row(const workload& w, const std::string& relcalc, const std::string& in,
+                const std::string& out, const std::string& dir, long n, long input_bytes) {
+  const std::string sqlite = "/usr/bin/sqlite3";
+  if (access(sqlite.c_str(), X_OK) != 0) {
+    std::printf("| %s, sqlite3 | %ld | - | skipped: no %s | - | - | - |\n", w.name, n,
+                sqlite.c_str());
+    return;
+  }
+  // The rows of par, unquoted, as CSV.
+  const std::string csv = dir + "/par.csv", script = dir + "/join.sql";
+  {
+    std::ifstream from(in);
+    std::ofstream to(csv);
+    bool rows = false;
+    for (std::string line; std::getline(from, line);) {
+      if (rows) {
+        line.erase(std::remove(line.begin(), line.end(), '\''), line.end());
+        to << line << "\n";
+      }
+      rows |= line.rfind("par(", 0) == 0;
+    }
+    std::ofstream sql(script);
+    sql << ".mode csv\nCREATE TABLE par(x TEXT, y TEXT);\n.import " << csv
+        << " par\nCREATE INDEX par_x ON par(x);\n.output " << dir
+        << "/sqlite_out.csv\nSELECT a.x, b.y, a.y FROM par a JOIN par b ON a.y = b.x "
+           "ORDER BY 1, 2, 3;\n";
+  }
+  measurement one = median_of(3, {relcalc, "--parallel=1", in, out});
+  measurement lite = median_of(3, {sqlite, ":memory:", ".read " + script});
+  std::printf(
+      "| %s, sqlite3 :memory: (import, index, join, order) | %ld | %s | %s | %s | - | "
+      "relcalc --parallel=1 %s: %.2fx sqlite3's time |\n",
+      w.name, n, human(input_bytes).c_str(), seconds(lite.seconds).c_str(),
+      human(lite.peak_bytes).c_str(), seconds(one.seconds).c_str(), one.seconds / lite.seconds);
+}
+
 // A CSV export of `n` records of six fields: numbers, names, quoted fields
 // with commas and doubled quotes, decimals and apostrophes.
 void csv_export(std::ofstream& f, long n) {
@@ -569,6 +608,8 @@ int main(int argc, char** argv) {
                     human(m.peak_bytes).c_str(), kernel, w.kernels[0], m.seconds / first_kernel);
       }
       if (w.busy && n == w.size) busy_rows(w, relcalc, in, out, n, input_bytes);
+      if (std::string(w.name).rfind("self-join", 0) == 0 && n == w.size)
+        sqlite_row(w, relcalc, in, out, dir, n, input_bytes);
       if (w.diagnose && n == w.size) {
         measurement check = median_of(3, {relcalc, "--check", in});
         measurement warn = median_of(3, {relcalc, "--warn", in, out});

@@ -155,15 +155,9 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
   return identity;
 }
 
-// A word of sort_one_column: a key above a row number, 64 bits. Where
-// std::size_t is that wide (every 64-bit target), it is std::size_t, so that
-// the row order being sorted serves as the second buffer; elsewhere (wasm32)
-// it is std::uint64_t with a buffer of its own.
-using sort_word =
-    std::conditional_t<sizeof(std::size_t) == sizeof(std::uint64_t), std::size_t, std::uint64_t>;
-
-// The second buffer of sort_one_column, of order.size() words: `order`
-// itself where it holds sort_words, else `spare`, made that large.
+// The second buffer of sort_one_column's passes: `order` itself where a row
+// number is a 64-bit word (every 64-bit machine), else `spare`, sized for it
+// (a 32-bit build, such as WebAssembly's).
 template <typename Word>
 Word* second_buffer(std::vector<std::size_t>& order, std::vector<Word>& spare) {
   if constexpr (std::is_same_v<Word, std::size_t>) {
@@ -182,23 +176,21 @@ Word* second_buffer(std::vector<std::size_t>& order, std::vector<Word>& spare) {
 // buffer. Measured at 10^6 random rows: about a quarter less processor time
 // for the whole run than a comparison sort of the same words.
 void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
+  using word = std::uint64_t;
   constexpr unsigned kBits = 11;
-  constexpr std::size_t kDigits = std::size_t{1} << kBits;
+  constexpr word kDigits = word{1} << kBits;
   const std::size_t n = order.size();
-  std::vector<sort_word> words(n);
+  std::vector<word> words(n), spare;
   for (std::size_t t = 0; t < n; ++t) {
     const std::size_t r = n - 1 - t;
     const std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
-    words[t] = sort_word{key} << 32 | r;
+    words[t] = word{key} << 32 | r;
   }
-  std::vector<sort_word> spare;
-  sort_word* from = words.data();
-  sort_word* to = second_buffer(order, spare);
+  word* from = words.data();
+  word* to = second_buffer(order, spare);
   std::vector<std::size_t> start(kDigits);
   for (unsigned shift = 32; shift < 64; shift += kBits) {
-    auto digit = [shift](sort_word word) {
-      return static_cast<std::size_t>(word >> shift) & (kDigits - 1);
-    };
+    auto digit = [shift](word w) { return static_cast<std::size_t>((w >> shift) & (kDigits - 1)); };
     std::fill(start.begin(), start.end(), 0);
     for (std::size_t t = 0; t < n; ++t) ++start[digit(from[t])];
     if (start[digit(from[0])] == n) continue;
