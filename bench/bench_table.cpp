@@ -28,6 +28,7 @@ struct measurement {
   double user = 0;
   double system = 0;
   long peak_bytes = 0;
+  double cpu_seconds = 0;  // user and system time of the child
 };
 
 double seconds_of(const timeval& t) {
@@ -64,6 +65,8 @@ measurement run_child(const std::vector<std::string>& argv, double cap, const ch
   m.user = seconds_of(usage.ru_utime);
   m.system = seconds_of(usage.ru_stime);
   m.peak_bytes = usage.ru_maxrss * 1024;
+  m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   return m;
 }
 
@@ -459,10 +462,13 @@ void export_rows(const std::string& exporter, const std::string& dir) {
       if (n != 2000000L && std::string(run.name).find("from a file") == std::string::npos) continue;
       measurement m = median_of(3, {"/bin/sh", "-c", run.script}, out.c_str());
       const long written = file_size(out);
-      std::printf("| %s | %ld | %s | %s | %s | - | %.0f MB/s of %s output |\n", run.name, n,
-                  human(file_size(in)).c_str(), seconds(m.seconds).c_str(),
-                  human(m.peak_bytes).c_str(), static_cast<double>(written) / 1e6 / m.seconds,
-                  human(written).c_str());
+      // The processor time as well: on a busy machine the wall time says
+      // more about the other work than about relcalc-export.
+      std::printf(
+          "| %s | %ld | %s | %s | %s | - | %.0f MB/s of %s output, %.0f MB/s of CPU time |\n",
+          run.name, n, human(file_size(in)).c_str(), seconds(m.seconds).c_str(),
+          human(m.peak_bytes).c_str(), static_cast<double>(written) / 1e6 / m.seconds,
+          human(written).c_str(), static_cast<double>(written) / 1e6 / m.cpu_seconds);
       std::fflush(stdout);
     }
   }

@@ -1,7 +1,7 @@
 // The handler of the signals that end a program, and holding them off from
 // the commit point on. This file's external interface is
-// prepare_ending_signals, set_signal_temp_file, set_signal_progress_line and
-// hold_ending_signals (ending_signals.h).
+// prepare_ending_signals, set_signal_temp_file, set_signal_progress_line,
+// hold_ending_signals and release_ending_signals (ending_signals.h).
 #include "ending_signals.h"
 
 #include <pthread.h>
@@ -36,6 +36,14 @@ extern "C" void clean_up_and_die(int sig) {
   std::raise(sig);
 }
 
+// Blocks or unblocks (`how`) the ending signals in the calling thread.
+void mask_ending_signals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  pthread_sigmask(how, &set, nullptr);
+}
+
 }  // namespace
 
 void prepare_ending_signals() {
@@ -56,11 +64,8 @@ void set_signal_temp_file(const char* path) { temp_file.store(path); }
 
 void set_signal_progress_line(int fd) { progress_fd.store(fd); }
 
-void hold_ending_signals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kEndingSignals) sigaddset(&set, sig);
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
+void hold_ending_signals() { mask_ending_signals(SIG_BLOCK); }
+
+void release_ending_signals() { mask_ending_signals(SIG_UNBLOCK); }
 
 }  // namespace relcalc

@@ -4,7 +4,7 @@
 // quietly the same way; from the commit point on they are held off for good,
 // so that a replaced output is never reported as a failure. This file's
 // external interface is prepare_ending_signals, set_signal_temp_file,
-// set_signal_progress_line and hold_ending_signals.
+// set_signal_progress_line, hold_ending_signals and release_ending_signals.
 #ifndef RELCALC_ENDING_SIGNALS_H_
 #define RELCALC_ENDING_SIGNALS_H_
 
@@ -31,6 +31,11 @@ void set_signal_progress_line(int fd);
 // reader gone away then shows as EPIPE). REQUIRES: the calling thread is the
 // program's only one, so that no other thread can take a signal.
 void hold_ending_signals();
+
+// Lets those signals through again after a commit, for a program that goes
+// on to write another output of its own (relcalc-export's files, one per
+// table); one that arrived while they were held takes effect now.
+void release_ending_signals();
 
 }  // namespace relcalc
 

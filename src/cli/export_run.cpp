@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ending_signals.h"
 #include "file_names.h"
 #include "files.h"
 #include "line_reader.h"
@@ -191,6 +192,8 @@ class table_files {
       return false;
     }
     file_.reset();
+    // This file is in place; a signal may end the program before the next.
+    release_ending_signals();
     return true;
   }
 
@@ -227,6 +230,7 @@ int write_files(const export_command& cmd, const program_messages& messages,
 int run_export(const export_command& cmd, const program_messages& messages,
                const standard_streams& closed) {
   assert(cmd.outcome.kind == command_kind::run);
+  prepare_ending_signals();
   surveyed_input input;
   try {
     if (int status = survey_input(cmd, messages, closed, input); status >= 0) return status;

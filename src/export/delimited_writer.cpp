@@ -10,12 +10,13 @@ namespace relcalc {
 namespace {
 
 constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A field must be quoted when it holds a comma, a double quote or a line
 // break, and also when it begins with a UTF-8 byte-order mark, which a CSV
 // reader would take for the file's mark when it stands first.
 bool needs_quotes(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) return true;
+  if (text.starts_with(kByteOrderMark)) return true;
   // Most fields hold none of the four bytes: one test per byte.
   static constexpr auto kSpecial = [] {
     std::array<bool, 256> special{};
@@ -46,12 +47,54 @@ void delimited_writer::begin_table(std::string_view, const std::vector<std::stri
   out_.write(line_end_);
 }
 
-void delimited_writer::write_row(const std::vector<exported_value>& values) {
-  for (std::size_t c = 0; c < values.size(); ++c) {
-    if (c > 0) out_.put(csv_ ? ',' : '\t');
-    write_field(values[c].text, values.size() == 1);
+// Where no ’ is to be restored, the row's line is made in row_ in one go and
+// written at once: each field is copied as it is looked at, and only a field
+// that turns out to need quotes is written again, quoted.
+void delimited_writer::begin_row(std::size_t line_bytes, std::size_t width) {
+  alone_ = width == 1;
+  if (style_.restore_apostrophes) return;
+  // The values hold at most the line's bytes; a quoted field is at most
+  // twice its text and two quotes, with a delimiter before it.
+  row_.resize(2 * line_bytes + 3 * width + 2);
+  row_end_ = row_.data();
+}
+
+void delimited_writer::write_value(const exported_value& value, std::size_t column) {
+  if (style_.restore_apostrophes) {
+    if (column > 0) out_.put(csv_ ? ',' : '\t');
+    write_field(value.text, alone_);
+    return;
   }
-  out_.write(line_end_);
+  if (column > 0) *row_end_++ = csv_ ? ',' : '\t';
+  row_end_ = copy_field(value.text, alone_, row_end_);
+}
+
+void delimited_writer::end_row() {
+  if (style_.restore_apostrophes) {
+    out_.write(line_end_);
+    return;
+  }
+  for (const char* e = line_end_; *e != '\0'; ++e) *row_end_++ = *e;
+  out_.write(std::string_view(row_.data(), static_cast<std::size_t>(row_end_ - row_.data())));
+}
+
+char* delimited_writer::copy_field(std::string_view text, bool alone, char* to) const {
+  // No branch per byte: the test is gathered while the bytes are copied.
+  bool special = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    special |= (c == ',') | (c == '"') | (c == '\n') | (c == '\r');
+    to[i] = c;
+  }
+  if (!csv_ || !(special || (alone && text.empty()) || text.starts_with(kByteOrderMark)))
+    return to + text.size();
+  *to++ = '"';
+  for (char c : text) {
+    if (c == '"') *to++ = '"';
+    *to++ = c;
+  }
+  *to++ = '"';
+  return to;
 }
 
 void delimited_writer::write_field(std::string_view text, bool alone) {

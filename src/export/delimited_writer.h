@@ -20,7 +20,8 @@ namespace relcalc {
 // byte-order mark at its start, or a lone empty field, which would be an
 // empty line); TSV writes fields as they
 // are, so the values must hold no tab or line break. Invariant: tables_ is
-// the number of tables begun.
+// the number of tables begun; within a row where no ’ is restored, row_end_
+// points into row_, which has room for the rest of the row.
 class delimited_writer {
  public:
   // Writes to `out` as `style` says; both must outlive the writer.
@@ -31,8 +32,12 @@ class delimited_writer {
   void begin_document() {}
   // Starts a table: an empty line after the table before, then the header.
   void begin_table(std::string_view name, const std::vector<std::string>& columns);
-  // Writes one row. REQUIRES: as many values as the table has columns.
-  void write_row(const std::vector<exported_value>& values);
+  // Starts a row read from a line of `line_bytes` bytes, of `width` values.
+  void begin_row(std::size_t line_bytes, std::size_t width);
+  // Writes the row's value of column `column` (from 0), in column order.
+  void write_value(const exported_value& value, std::size_t column);
+  // Ends the row.
+  void end_row();
   // Ends the current table.
   void end_table() {}
   // Ends the document.
@@ -41,12 +46,18 @@ class delimited_writer {
  private:
   void write_field(std::string_view text, bool alone);
   void write_text(std::string_view text);
+  // Copies one field to `to`, quoted where CSV needs it, and returns the end
+  // of what it wrote. REQUIRES: room for twice the text and two quotes.
+  char* copy_field(std::string_view text, bool alone, char* to) const;
 
   output_buffer& out_;
   const export_style& style_;
   const bool csv_;
   const char* line_end_;
   std::size_t tables_ = 0;
+  std::string row_;          // the line of the row being written
+  char* row_end_ = nullptr;  // the end of what row_ holds so far
+  bool alone_ = false;       // the row has one value
 };
 
 }  // namespace relcalc

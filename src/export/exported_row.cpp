@@ -5,8 +5,6 @@
 
 #include <cassert>
 
-#include "input.h"
-
 namespace relcalc {
 
 namespace {
@@ -20,33 +18,9 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 row_reading read_exported_row(std::string_view line, std::size_t width,
                               std::vector<exported_value>& values) {
   values.clear();
-  row_reading reading;
-  const char* const begin = line.data();
-  for_each_row_value(line, [&](std::string_view value) {
-    ++reading.values;
-    if (value.empty() || value[0] != '\'') {
-      values.push_back({value, false});
-      return;
-    }
-    // relcalc's reading keeps a quote-less end of line in the value and drops
-    // the byte after a closing quote; neither is what a writer wrote.
-    std::size_t after = static_cast<std::size_t>(value.data() + value.size() - begin);
-    if (reading.fault == row_fault::none) {
-      if (value.size() < 2 || value.back() != '\'')
-        reading = {row_fault::unclosed_quote, reading.values, reading.values};
-      else if (after < line.size() && line[after] != ',')
-        reading = {row_fault::text_after_quote, reading.values, reading.values};
-    }
-    values.push_back({value.substr(1, value.size() >= 2 ? value.size() - 2 : 0), true});
+  return visit_exported_row(line, width, [&values](const exported_value& value, std::size_t) {
+    values.push_back(value);
   });
-  if (reading.fault != row_fault::none) {
-    reading.values = values.size();
-    return reading;
-  }
-  if (values.size() + 1 == width) values.push_back({});
-  if (values.size() > width) reading.fault = row_fault::too_wide;
-  if (values.size() < width) reading.fault = row_fault::too_short;
-  return reading;
 }
 
 std::string describe_row_fault(const row_reading& reading, std::size_t width) {

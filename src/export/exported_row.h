@@ -1,7 +1,8 @@
 // A row line of relcalc's text form read back into the values it was written
 // from, or what keeps it from being read back unambiguously. This file's
 // external interface is exported_value, row_fault, row_reading,
-// read_exported_row, describe_row_fault and is_json_integer.
+// visit_exported_row, read_exported_row, describe_row_fault and
+// is_json_integer.
 #ifndef RELCALC_EXPORTED_ROW_H_
 #define RELCALC_EXPORTED_ROW_H_
 
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "input.h"
 
 namespace relcalc {
 
@@ -36,10 +39,43 @@ struct row_reading {
   std::size_t column = 0;  // the value a quote fault is in
 };
 
-// Splits `line` the way relcalc splits a row into `values`, which then holds
-// `width` values: a row one value short, as a written row whose last value
-// was empty reads, gets that empty value back. On a fault `values` holds
-// what was read.
+// Splits `line` the way relcalc splits a row, and calls `visit(value,
+// column)` with each of its first `width` values in order, and with an empty
+// value for the last column of a row one value short, as a written row whose
+// last value was empty reads. Without a fault, `visit` is called `width`
+// times.
+template <typename Visit>
+row_reading visit_exported_row(std::string_view line, std::size_t width, Visit&& visit) {
+  row_reading reading;
+  const char* const begin = line.data();
+  for_each_row_value(line, [&](std::string_view value) {
+    const std::size_t column = reading.values++;
+    if (value.empty() || value[0] != '\'') {
+      if (column < width) visit(exported_value{value, false}, column);
+      return;
+    }
+    // relcalc's reading keeps a quote-less end of line in the value and
+    // drops the byte after a closing quote; neither is what a writer wrote.
+    const std::size_t after = static_cast<std::size_t>(value.data() + value.size() - begin);
+    if (reading.fault == row_fault::none) {
+      if (value.size() < 2 || value.back() != '\'')
+        reading.fault = row_fault::unclosed_quote;
+      else if (after < line.size() && line[after] != ',')
+        reading.fault = row_fault::text_after_quote;
+      if (reading.fault != row_fault::none) reading.column = column + 1;
+    }
+    if (column < width)
+      visit(exported_value{value.substr(1, value.size() >= 2 ? value.size() - 2 : 0), true},
+            column);
+  });
+  if (reading.fault != row_fault::none) return reading;
+  if (reading.values + 1 == width) visit(exported_value{}, reading.values);
+  if (reading.values > width) reading.fault = row_fault::too_wide;
+  if (reading.values + 1 < width) reading.fault = row_fault::too_short;
+  return reading;
+}
+
+// visit_exported_row with the values gathered in `values`.
 row_reading read_exported_row(std::string_view line, std::size_t width,
                               std::vector<exported_value>& values);
 

@@ -101,23 +101,28 @@ void json_writer::begin_table(std::string_view name, const std::vector<std::stri
   out_.write("], \"rows\": [");
 }
 
-void json_writer::write_row(const std::vector<exported_value>& values) {
-  if (lines_) {
-    assert(values.size() + 1 == keys_.size());
+void json_writer::begin_row(std::size_t, std::size_t) {
+  if (lines_)
     out_.write(keys_[0]);
-    for (std::size_t c = 0; c < values.size(); ++c) {
-      out_.write(keys_[c + 1]);
-      write_value(values[c]);
-    }
+  else
+    out_.write(rows_++ > 0 ? ",\n    [" : "\n    [");
+}
+
+void json_writer::write_value(const exported_value& value, std::size_t column) {
+  if (lines_) {
+    assert(column + 1 < keys_.size());
+    out_.write(keys_[column + 1]);
+  } else if (column > 0) {
+    out_.write(", ");
+  }
+  write_scalar(value);
+}
+
+void json_writer::end_row() {
+  if (lines_)
     out_.write("}\n");
-    return;
-  }
-  out_.write(rows_++ > 0 ? ",\n    [" : "\n    [");
-  for (std::size_t c = 0; c < values.size(); ++c) {
-    if (c > 0) out_.write(", ");
-    write_value(values[c]);
-  }
-  out_.put(']');
+  else
+    out_.put(']');
 }
 
 void json_writer::end_table() {
@@ -128,7 +133,7 @@ void json_writer::end_document() {
   if (!lines_) out_.write(tables_ > 0 ? "\n]}\n" : "]}\n");
 }
 
-void json_writer::write_value(const exported_value& value) {
+void json_writer::write_scalar(const exported_value& value) {
   if (!value.quoted && value.text.empty())
     out_.write("null");
   else if (!value.quoted && is_json_integer(value.text))

@@ -32,15 +32,19 @@ class json_writer {
   void begin_document();
   // Starts a table.
   void begin_table(std::string_view name, const std::vector<std::string>& columns);
-  // Writes one row. REQUIRES: as many values as the table has columns.
-  void write_row(const std::vector<exported_value>& values);
+  // Starts a row read from a line of `line_bytes` bytes, of `width` values.
+  void begin_row(std::size_t line_bytes, std::size_t width);
+  // Writes the row's value of column `column` (from 0), in column order.
+  void write_value(const exported_value& value, std::size_t column);
+  // Ends the row.
+  void end_row();
   // Ends the current table.
   void end_table();
   // Ends the document.
   void end_document();
 
  private:
-  void write_value(const exported_value& value);
+  void write_scalar(const exported_value& value);
 
   output_buffer& out_;
   const export_style& style_;

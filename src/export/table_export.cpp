@@ -17,15 +17,18 @@ namespace {
 // Writes one block's rows with `writer`; false when the block no longer
 // reads as surveyed.
 template <typename Writer>
-bool write_block(block_scanner& scanner, const block_info& block, Writer& writer,
-                 std::vector<exported_value>& values) {
+bool write_block(block_scanner& scanner, const block_info& block, Writer& writer) {
   writer.begin_table(block.name, block.columns);
+  const std::size_t width = block.columns.size();
   std::uint64_t rows = 0;
   for (std::string_view line; scanner.next_row(line);) {
     if (++rows > block.rows) return false;
-    if (read_exported_row(line, block.columns.size(), values).fault != row_fault::none)
-      return false;
-    writer.write_row(values);
+    writer.begin_row(line.size(), width);
+    auto write = [&writer](const exported_value& value, std::size_t column) {
+      writer.write_value(value, column);
+    };
+    if (visit_exported_row(line, width, write).fault != row_fault::none) return false;
+    writer.end_row();
   }
   writer.end_table();
   return rows == block.rows;
@@ -36,7 +39,6 @@ export_outcome export_with(line_reader& in, const text_survey& survey,
                            const std::vector<std::size_t>& chosen, const export_style& style,
                            const table_output& output) {
   block_scanner scanner(in);
-  std::vector<exported_value> values;
   std::unique_ptr<Writer> writer;
   std::size_t next = 0;  // the next of `chosen` to write
   for (std::size_t b = 0; next < chosen.size(); ++b) {
@@ -52,7 +54,7 @@ export_outcome export_with(line_reader& in, const text_survey& survey,
       writer = std::make_unique<Writer>(*out, style);
       writer->begin_document();
     }
-    if (!write_block(scanner, block, *writer, values)) return export_outcome::changed;
+    if (!write_block(scanner, block, *writer)) return export_outcome::changed;
     if (!last && output.one_document) continue;
     writer->end_document();
     if (!output.close(b)) return export_outcome::stopped;

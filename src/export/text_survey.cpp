@@ -83,7 +83,9 @@ void check_header(block_info& block, const export_style& style) {
               table + " has no columns: each of its rows is an empty line, which ends the block");
     return;
   }
-  if (std::string why = unfit(block.name, style.format); !why.empty())
+  // Only JSON writes the table's name.
+  const bool json = style.format == export_format::json || style.format == export_format::jsonl;
+  if (std::string why = json ? unfit(block.name, style.format) : ""; !why.empty())
     set_fault(block, block.line, "the name of " + table + ": " + why);
   for (std::size_t c = 0; c < block.columns.size(); ++c) {
     const std::string& name = block.columns[c];
@@ -99,24 +101,24 @@ void check_header(block_info& block, const export_style& style) {
 }
 
 void check_row(block_info& block, std::string_view line, std::uint64_t line_number,
-               const export_style& style, std::vector<exported_value>& values) {
+               const export_style& style) {
   // Built only for a fault: this runs for every row.
   auto where = [&block] {
     return "table " + quoted(block.name) + ", row " + std::to_string(block.rows);
   };
-  row_reading reading = read_exported_row(line, block.columns.size(), values);
-  if (reading.fault != row_fault::none) {
-    set_fault(block, line_number,
-              where() + ": " + describe_row_fault(reading, block.columns.size()));
-    return;
-  }
-  if (style.format == export_format::csv) return;
-  for (std::size_t c = 0; c < values.size(); ++c) {
-    if (std::string why = unfit(values[c].text, style.format); !why.empty()) {
-      set_fault(block, line_number, column_fault(where(), block, c, why));
-      return;
-    }
-  }
+  std::string why;
+  std::size_t column = 0;
+  auto check = [&](const exported_value& value, std::size_t c) {
+    if (style.format == export_format::csv || !why.empty()) return;
+    why = unfit(value.text, style.format);
+    column = c;
+  };
+  const std::size_t width = block.columns.size();
+  row_reading reading = visit_exported_row(line, width, check);
+  if (reading.fault != row_fault::none)
+    set_fault(block, line_number, where() + ": " + describe_row_fault(reading, width));
+  else if (!why.empty())
+    set_fault(block, line_number, column_fault(where(), block, column, why));
 }
 
 }  // namespace
@@ -126,7 +128,6 @@ text_survey survey_text(line_reader& in, const export_style& style,
   text_survey survey;
   block_scanner scanner(in);
   survey.heads = scanner.head_names();
-  std::vector<exported_value> values;
   // The empty line that ended the previous block, when that block is a
   // checked table of one column: it may have been an empty row of it.
   std::uint64_t cut_line = 0;
@@ -159,8 +160,7 @@ text_survey survey_text(line_reader& in, const export_style& style,
     if (check) check_header(block, style);
     for (std::string_view line; scanner.next_row(line);) {
       ++block.rows;
-      if (check && block.fault_line == 0)
-        check_row(block, line, scanner.line_number(), style, values);
+      if (check && block.fault_line == 0) check_row(block, line, scanner.line_number(), style);
     }
     cut_line = check && block.columns.size() == 1 && scanner.ended_by_empty_line()
                    ? scanner.line_number()

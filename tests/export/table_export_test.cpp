@@ -131,6 +131,8 @@ TEST(ExportTables, RefusesTextsThatCannotBeReadBack) {
        "cannot hold"},
       {"p(X\tY)<-q(X)\n\np(X\tY)\n", kTsv,
        "error: 3: table 'p', column 1 (X\tY): a tab, which TSV cannot hold"},
+      {"p\xff(X)<-q(X)\n\np\xff(X)\n", kJsonl,
+       "error: 3: the name of table 'p\xff': malformed UTF-8 at byte 2, which JSON cannot hold"},
       {"p(X,X)<-q(X)\n\np(X,X)\n", kJsonl,
        "error: 3: table 'p', column 2 (X): a repeated column name, which JSON lines cannot hold "
        "as a key (--json can)"},
@@ -143,6 +145,7 @@ TEST(ExportTables, RefusesTextsThatCannotBeReadBack) {
   // the input with an empty line.
   EXPECT_EQ(export_text("p(X)<-q(X)\n\nq(X)\n'a\n\np(X)\n1\n"), "X\n1\n");
   EXPECT_EQ(export_text("\nq(X)\n1\n\n", kCsv, all()), "X\n1\n");
+  EXPECT_EQ(export_text("\nq\t\xff(X)\n1\n", kTsv, all()), "X\n1\n");
   EXPECT_EQ(export_text("\nq(X)\n1\n\n2\n", kCsv, named({"q"})),
             "error: 4: table 'q' has one column and ends at this empty line, which may be an "
             "empty row of it that its text cannot show");
