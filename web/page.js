@@ -11,10 +11,11 @@
 const MAX_INPUT_CHARS = 4 * 1024 * 1024;
 // The largest input that the editor lets you type into; a larger one is
 // shown read-only until you ask to edit it. The browser's own textarea sets
-// this: in headless Chromium a key typed into 1 MB of short rows took 70 ms
-// of the main thread, into 4 MB 300 ms, into 256 KB about 50 ms (the
-// browser test prints the figure for this size).
-const MAX_EDITABLE_CHARS = 256 * 1024;
+// this: in headless Chromium on a busy machine a key typed into 4 MB of short
+// rows took 300 ms of the main thread, into 1 MB 70 ms, into 256 KB 50 to
+// 110 ms, into 128 KB under 50 (the browser test prints the figure for this
+// size).
+const MAX_EDITABLE_CHARS = 128 * 1024;
 // The largest packed input kept in the page's address, so that a link to the
 // page shares it.
 const MAX_SHARED_BYTES = 8 * 1024;
@@ -25,7 +26,6 @@ const MAX_SHOWN_CHARS = 2 * 1024 * 1024;
 
 const $ = (id) => document.getElementById(id);
 const input = $("input");
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // ---- Workers ---------------------------------------------------------------
@@ -151,6 +151,8 @@ function run() {
 }
 
 let pendingRunText = "";
+// The text of the last run, whose output the page shows.
+let lastRunText = null;
 
 function endRun() {
   runInFlight = 0;
@@ -162,6 +164,7 @@ function endRun() {
 function finishRun(message) {
   const text = pendingRunText;
   endRun();
+  if (message.kind === "explain" && !message.error) return showExplanation(message);
   if (message.error) {
     runner.terminate();
     startRunner();
@@ -171,6 +174,8 @@ function finishRun(message) {
       : "The run failed: " + message.error, true);
     return;
   }
+  lastRunText = text;
+  $("explain-box").hidden = true;
   const bytes = new Uint8Array(message.output);
   showOutput(bytes, message.echoSize);
   showFindings(message.findings, "run", text);
@@ -201,8 +206,48 @@ function showOutput(bytes, echoSize) {
   $("echo").textContent = shown(echo);
   const tables = (derived.match(/^\n[^\n]*\(/gm) || []).length;
   $("output-state").textContent = tables === 0 ? "The rules derived no table."
-    : tables + (tables === 1 ? " table" : " tables");
+    : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
   $("echo-state").textContent = echo.split("\n").length - 1 + " lines";
+}
+
+// ---- Why is this row here? --------------------------------------------------
+
+// The row of the derived tables shown at character `offset` of
+// `text` as relcalc --explain takes it, table(values), or null where the
+// offset is on a header or between tables.
+function rowAt(text, offset) {
+  const start = text.lastIndexOf("\n", offset - 1) + 1;
+  const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);
+  if (start === end) return null;
+  // Tables are parted by an empty line; a table's first line is its header.
+  const gap = start >= 2 ? text.lastIndexOf("\n\n", start - 2) : -1;
+  const header = gap === -1 ? 0 : gap + 2;
+  if (header === start) return null;
+  const name = text.slice(header, text.indexOf("(", header));
+  return name + "(" + text.slice(start, end) + ")";
+}
+
+function explainClick(event) {
+  const range = document.caretRangeFromPoint(event.clientX, event.clientY);
+  if (!range || range.startContainer.parentNode !== $("derived") || lastRunText === null) return;
+  const row = rowAt($("derived").textContent, range.startOffset);
+  if (row === null || runInFlight) return;
+  runInFlight = nextId++;
+  runStarted = performance.now();
+  pendingRunText = lastRunText;
+  runner.postMessage({ id: runInFlight, kind: "explain", text: lastRunText, row });
+  $("run").disabled = true;
+  $("stop").disabled = false;
+  $("explain-state").textContent = row;
+  say("Finding out why " + row + " is there…");
+}
+
+function showExplanation(message) {
+  $("explain-box").hidden = false;
+  $("explanation").textContent = message.explanation;
+  document.body.dataset.explained = String(Number(document.body.dataset.explained || 0) + 1);
+  say(message.found ? "The derivation of " + $("explain-state").textContent + "."
+    : "No such row.", !message.found);
 }
 
 // ---- Findings --------------------------------------------------------------
@@ -437,7 +482,9 @@ function guard(event) {
 
 // ---- The address: sharing by link ------------------------------------------
 
-let lastPacked = null;  // the packed text of the input, or null when too large
+// The packed text of the input; null when it is too large, undefined while
+// the text in the editor is not packed yet.
+let lastPacked;
 
 function shared(message) {
   // Only the packing of the text in the editor goes into the address.
@@ -449,10 +496,11 @@ function shared(message) {
 
 function updateAddress() {
   const parts = [];
-  if (lastPacked !== null) parts.push("input=" + lastPacked);
+  if (typeof lastPacked === "string") parts.push("input=" + lastPacked);
   if (state.hidden.size) parts.push("hide=" + [...state.hidden].sort().join(","));
   history.replaceState(null, "", "#" + parts.join("&"));
-  $("share-state").textContent = lastPacked !== null ? "— the page's address holds it: copy the link to share it"
+  $("share-state").textContent = lastPacked === undefined ? ""
+    : lastPacked !== null ? "— the page's address holds it: copy the link to share it"
     : "— too large to share as a link (over " + MAX_SHARED_BYTES / 1024 + " KB packed)";
 }
 
@@ -522,6 +570,11 @@ function edited() {
     return;
   }
   state.lastAccepted = input.value;
+  // The address never holds an older text than the editor's.
+  if (lastPacked !== undefined) {
+    lastPacked = undefined;
+    updateAddress();
+  }
   const large = input.value.length > MAX_EDITABLE_CHARS;
   if (large !== input.readOnly) {
     input.readOnly = large && !editLarge;
@@ -555,6 +608,7 @@ function start() {
   };
   $("examples").addEventListener("change", () => { editLarge = false; });
   input.addEventListener("input", () => { $("examples").value = ""; });
+  $("derived").addEventListener("click", explainClick);
   $("run").onclick = run;
   $("stop").onclick = stop;
   readAddress().then((text) => {

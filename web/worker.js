@@ -6,6 +6,9 @@
 //                                  deflated in base64url for the page's
 //                                  address (null when it is far too large)
 //   {id, kind: "run", text}    ->  {id, kind, findings, output, echoSize, ms}
+//   {id, kind: "explain", text, row}
+//                              ->  {id, kind, found, explanation}: what
+//                                  relcalc --explain=ROW prints for the row
 // A request that fails answers {id, kind, error}; after that the module may
 // be broken, and the page starts a new worker.
 "use strict";
@@ -32,6 +35,9 @@ async function answer(request) {
     if (kind === "check") {
       postMessage({ id, kind, findings: relcalc.check(text).findings });
       postMessage({ id, kind: "share", packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null });
+    } else if (kind === "explain") {
+      const answer = relcalc.explain(text, request.row);
+      postMessage({ id, kind, found: answer.found, explanation: answer.text });
     } else {
       const start = performance.now();
       const result = relcalc.run(text);

@@ -1,13 +1,15 @@
-// The playground's check and run over an input in memory, and the span of
-// each finding. This file's external interface is check_text and run_text
-// (playground.h).
+// The playground's check, run and explanation over an input in memory, and
+// the span of each finding. This file's external interface is check_text,
+// run_text and explain_row (playground.h).
 #include "playground.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evaluation.h"
 #include "evaluation_checks.h"
+#include "explain.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
@@ -85,6 +87,15 @@ playground_result run_text(std::string_view input) {
     return true;
   };
   run(in, out, &reports, 1, hooks);
+  return result;
+}
+
+explanation explain_row(std::string_view input, std::string_view row) {
+  const std::string rows[] = {std::string(row)};
+  explanation result;
+  std::string errors;
+  result.found = explain_text(input, "input", rows, result.text, errors);
+  if (!result.found) result.text = std::move(errors);
   return result;
 }
 

@@ -1,7 +1,8 @@
 // What the playground page asks of relcalc, over an input held in memory:
-// the findings of a check, and a whole run with the findings of --warn. This
-// file's external interface is finding, playground_result, check_text and
-// run_text.
+// the findings of a check, a whole run with the findings of --warn, and why a
+// row is there. This
+// file's external interface is finding, playground_result, check_text,
+// run_text, explanation and explain_row.
 #ifndef RELCALC_PLAYGROUND_H_
 #define RELCALC_PLAYGROUND_H_
 
@@ -40,6 +41,17 @@ playground_result check_text(std::string_view input);
 // Runs `input` on one thread and returns its output with the findings of
 // relcalc --warn.
 playground_result run_text(std::string_view input);
+
+// What relcalc --explain=ROW says of `row`, written as table(value,...), in a
+// run of `input` named "input": the row's derivation when `found`, else why
+// there is no such row.
+struct explanation {
+  bool found = false;
+  std::string text;
+};
+
+// Explains `row` in a run of `input`.
+explanation explain_row(std::string_view input, std::string_view row);
 
 }  // namespace relcalc
 

@@ -1,6 +1,7 @@
 // The playground's functions as the page's worker calls them from
 // JavaScript: text in; output, echo size and findings out as plain objects.
-// This file's external interface is the module's functions check and run.
+// This file's external interface is the module's functions check, run and
+// explain.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -40,9 +41,19 @@ val check(const std::string& input) { return to_object(relcalc::check_text(input
 
 val run(const std::string& input) { return to_object(relcalc::run_text(input)); }
 
+// {found, text}: relcalc --explain=ROW's answer for `row`.
+val explain(const std::string& input, const std::string& row) {
+  const relcalc::explanation answer = relcalc::explain_row(input, row);
+  val out = val::object();
+  out.set("found", answer.found);
+  out.set("text", answer.text);
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(relcalc_playground) {
   emscripten::function("check", &check);
   emscripten::function("run", &run);
+  emscripten::function("explain", &explain);
 }

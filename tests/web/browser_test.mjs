@@ -2,7 +2,8 @@
 // every example of the gallery and the guide, loaded from the page's menu,
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
-// relcalc --warn; a typo typed key by key is flagged at the native line and
+// relcalc --warn; a click on a derived row shows what relcalc --explain
+// prints; a typo typed key by key is flagged at the native line and
 // column with its note; Stop ends a run that would take minutes; a run out
 // of memory says so; the size guard refuses a huge paste; a large input is
 // read-only and runs; a link carries the input; the page works from a web
@@ -186,14 +187,41 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await compare("random input " + name, readFileSync(join(randomDir, name), "utf8"));
 }
 
+// 3b. A click on a derived row shows its derivation, as relcalc --explain
+// prints it.
+{
+  checks++;
+  const text = "anc(X,Y)<-par(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
+               "person(name, age)\n'ann',70\n'bob',45\n";
+  await setInput(text);
+  await runPage();
+  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
+  const point = await page.$eval("#derived", (pre, row) => {
+    const at = pre.textContent.indexOf(row);
+    const range = document.createRange();
+    range.setStart(pre.firstChild, at + 1);
+    range.setEnd(pre.firstChild, at + 2);
+    const box = range.getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  }, "'bob',45");
+  await page.mouse.click(point.x, point.y);
+  await page.waitForFunction((n) => Number(document.body.dataset.explained || 0) > n, { timeout: 30000 },
+                             explained);
+  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const expected = spawnSync(relcalc, ["--explain=old('bob',45)", file]).stdout.toString()
+    .replaceAll(file, "input");
+  if (shown !== expected) fail("the derivation shown differs from relcalc --explain's",
+                               "native:\n" + expected + "\npage:\n" + shown);
+}
+
 // 4. The address holds a small input; opening it gives the same text.
 {
   checks++;
   const text = examples[0].text;
-  const before = await page.evaluate(() => location.hash);
   await setInput(text);
-  await page.waitForFunction((old) => location.hash !== old && location.hash.includes("input="),
-                             { timeout: 10000 }, before);
+  await page.waitForFunction(() => location.hash.includes("input="), { timeout: 10000 });
   const link = await page.evaluate(() => location.href);
   const other = await browser.newPage();
   await other.goto(link);
@@ -253,9 +281,10 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
 }
 
 // An input of `size` characters or a little less: rows of varied numbers,
-// which no link can hold.
+// which no link can hold, and rules that derive large tables of one column
+// and of two.
 function largeInput(size) {
-  let text = "s(X,Y)<-t(X,Y),X>5\n\nt(a,b)\n";
+  let text = "s(X,Y)<-t(X,Y),X>5\nu(X)<-t(X,Y)\n\nt(a,b)\n";
   for (let seed = 1; text.length < size - 40;) {
     seed = (seed * 48271) % 2147483647;
     text += seed + ",'" + (seed % 9973).toString(36) + "'\n";

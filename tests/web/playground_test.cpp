@@ -74,6 +74,19 @@ TEST(PlaygroundTest, ManyFindingsOfOneKindEndInTheirCount) {
   EXPECT_EQ(5u, rest.more);
 }
 
+// A row is explained as relcalc --explain explains it, with the input named
+// "input"; a row that is not there says so.
+TEST(PlaygroundTest, ExplainsARowOrSaysItIsNotThere) {
+  const std::string input = "old(N,A)<-person(N,A),A>40\n\nperson(name,age)\n'ann',70\n";
+  const explanation there = explain_row(input, "old('ann',70)");
+  EXPECT_TRUE(there.found);
+  EXPECT_EQ(0u, there.text.find("old('ann',70) by input:1: old(N,A)<-person(N,A),A>40\n"))
+      << there.text;
+  const explanation missing = explain_row(input, "old('bob',70)");
+  EXPECT_FALSE(missing.found);
+  EXPECT_EQ(0u, missing.text.find("relcalc: no row")) << missing.text;
+}
+
 // An empty input echoes nothing and derives nothing.
 TEST(PlaygroundTest, EmptyInput) {
   const playground_result result = run_text("");
