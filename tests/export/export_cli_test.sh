@@ -9,6 +9,7 @@ export=$1
 import=$2
 version=$3
 shim=$4
+tests=$(cd "$(dirname "$0")/.." && pwd) || exit 1
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -38,24 +39,8 @@ printf 'p(X)<-q(X)\n\nq(X)\n1\n\np(X)\n1,2\n' >wide.txt
 printf 'x\n' >-x.txt
 cp out.txt ./-x.txt
 
-# check STATUS STDOUT STDERR [ARGUMENT]... : runs relcalc-export with
-# standard input from $stdin (default: /dev/null) and compares all three.
-check() {
-  local want_status=$1 want_out=$2 want_err=$3
-  shift 3
-  "$export" "$@" <"${stdin:-/dev/null}" >stdout 2>stderr
-  local got=$?
-  local out err
-  out=$(cat stdout; echo .)
-  err=$(cat stderr)
-  if [ "$got" != "$want_status" ] || [ "${out%.}" != "$want_out" ] || [ "$err" != "$want_err" ]; then
-    echo "FAIL: relcalc-export $*"
-    echo "  status $got (expected $want_status)"
-    echo "  stdout: ${out%.}"
-    echo "  stderr: $err"
-    failed=1
-  fi
-}
+program=$export program_name=relcalc-export out_file=stdout err_file=stderr
+. "$tests/check_program.sh"
 
 # The tables and formats; options anywhere, "--", a FILE that looks like an
 # option.

@@ -10,6 +10,7 @@ import=$1
 relcalc=$2
 version=$3
 change_shim=$4
+tests=$(cd "$(dirname "$0")/.." && pwd) || exit 1
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -22,24 +23,8 @@ people_report="relcalc-import: people.csv:3: 1 apostrophe replaced by ’ (1 in 
 printf 'a,b\n1,2\n3\n' >short.csv
 printf 'x\n' >-x.csv
 
-# check STATUS STDOUT STDERR [ARGUMENT]... : runs relcalc-import with
-# standard input from $stdin (default: /dev/null) and compares all three.
-check() {
-  local want_status=$1 want_out=$2 want_err=$3
-  shift 3
-  "$import" "$@" <"${stdin:-/dev/null}" >out 2>err
-  local got=$?
-  local out err
-  out=$(cat out; echo .)
-  err=$(cat err)
-  if [ "$got" != "$want_status" ] || [ "${out%.}" != "$want_out" ] || [ "$err" != "$want_err" ]; then
-    echo "FAIL: relcalc-import $*"
-    echo "  status $got (expected $want_status)"
-    echo "  stdout: ${out%.}"
-    echo "  stderr: $err"
-    failed=1
-  fi
-}
+program=$import program_name=relcalc-import out_file=out err_file=err
+. "$tests/check_program.sh"
 
 # Options anywhere, "--" ending them, a FILE that looks like an option.
 check 0 "$people" "$people_report" people.csv
