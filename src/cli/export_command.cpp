@@ -99,6 +99,9 @@ std::string conflict(const std::vector<option_id>& formats, bool table, bool all
 
 }  // namespace
 
+// One case per option in one switch, then the checks across options: the
+// function runs over 50 lines because the options are read in one place, as
+// --help lists them, rather than spread over helpers that share its state.
 export_command parse_export_command(int argc, const char* const* argv) {
   export_command cmd;
   option_parser options(kOptions, argc, argv);

@@ -129,6 +129,9 @@ std::string choose_forced_columns(const std::vector<std::string>& text_columns,
   return force_columns(number_columns, forced_kind::number, "--number", header, fields, kinds);
 }
 
+// One case per option in one switch, then the checks across options: the
+// function runs over 50 lines because the options are read in one place, as
+// --help lists them, rather than spread over helpers that share its state.
 import_command parse_import_command(int argc, const char* const* argv) {
   import_command cmd;
   option_parser options(kOptions, argc, argv);
