@@ -187,6 +187,19 @@ class simulation {
                   exchanges_.load(std::memory_order_relaxed), 1};
       return std::move(order_);
     }
+    plan_groups(threads);
+    run_on_threads();
+    order_[n_ - 1] = row_at_[n_ - 1];
+    if (stats != nullptr)
+      *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
+                threads_};
+    return std::move(order_);
+  }
+
+ private:
+  // Deals the passes left after the first ones into groups and the positions
+  // into blocks for up to `threads` threads.
+  void plan_groups(unsigned threads) {
     const std::size_t passes = n_ - 1 - first_pass_;
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
     // Small tables get smaller groups and blocks, so that every thread has
@@ -202,6 +215,10 @@ class simulation {
     groups_ = (passes + group_ - 1) / group_;
     threads_ = std::min<unsigned>(threads_, static_cast<unsigned>(groups_));
     blocks_ = (n_ + block_ - 1) / block_;
+  }
+
+  // Runs the groups on threads_ threads, the calling one among them.
+  void run_on_threads() {
     published_ = std::vector<published_slot>(threads_);
     // The helpers begin once it is known how many could be started, as that
     // deals the groups; where the system refuses a thread, fewer take them.
@@ -220,14 +237,8 @@ class simulation {
     started.notify_all();
     run_groups(0);
     for (std::thread& helper : helpers) helper.join();
-    order_[n_ - 1] = row_at_[n_ - 1];
-    if (stats != nullptr)
-      *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
-                threads_};
-    return std::move(order_);
   }
 
- private:
   // The first passes one by one, checking after passes 1, 2, 4, ... 64
   // whether the rows from the next position on form a chain; if they do,
   // finishes the order as a sort of them and returns true. sort_chain_from
