@@ -112,13 +112,6 @@ column_keys keys_of(const row_store& rows, std::size_t column) {
   return keys;
 }
 
-bool same_bytes(const row_view& a, const row_view& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k] != b[k]) return false;
-  return true;
-}
-
 // Numbers rows by their bytes: equal numbers exactly for identical rows.
 // Rows are grouped by a hash of their values; rows of one hash are told
 // apart by their bytes.
@@ -143,7 +136,7 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
       identity[row] = next;
       for (std::size_t v = t; v < u; ++v) {
         std::uint32_t earlier = by_hash[v].second;
-        if (same_bytes(rows[row], rows[earlier])) {
+        if (same_values(rows[row], rows[earlier])) {
           identity[row] = identity[earlier];
           break;
         }
