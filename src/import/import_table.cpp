@@ -10,6 +10,7 @@
 
 #include "import_names.h"
 #include "table_text.h"
+#include "utf8.h"
 
 namespace relcalc {
 
@@ -54,32 +55,6 @@ struct field_survey {
   std::uint64_t nul_bytes = 0;
 };
 
-// The length of the well-formed UTF-8 sequence that begins with the lead byte
-// s[0] (at least 0x80), or 0 when there is none: the second byte's range
-// depends on the lead byte, so that overlong forms, surrogates and code
-// points above U+10FFFF are refused, and every later byte is 0x80 to 0xBF.
-std::size_t utf8_sequence_length(std::string_view s) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  if (length == 0 || s.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  return length;
-}
-
 // The number of line breaks in `s`, a carriage return and line feed counting
 // as one.
 std::uint64_t count_line_breaks(std::string_view s) {
@@ -103,7 +78,7 @@ field_survey survey_field(std::string_view s, bool plain) {
     if (c == 0) {
       ++f.nul_bytes;
     } else if (c >= 0x80) {
-      std::size_t n = utf8_sequence_length(s.substr(i));
+      std::size_t n = utf8_sequence_length(s, i);
       if (n == 0) ++f.not_utf8;
       if (n > 1) i += n - 1;
     }

@@ -1,5 +1,5 @@
-// Checking UTF-8. This file's external interface is just valid_utf8_prefix
-// (utf8.h).
+// Checking UTF-8. This file's external interface is utf8_sequence_length and
+// valid_utf8_prefix (utf8.h).
 #include "utf8.h"
 
 #include <cstdint>
@@ -7,13 +7,10 @@
 
 namespace relcalc {
 
-namespace {
-
-// The length of the sequence that begins at text[i], 0 when it is malformed.
 // The second byte's range depends on the first: E0 and F0 would otherwise
 // allow overlong forms, ED the surrogates D800-DFFF, F4 code points above
 // U+10FFFF.
-std::size_t sequence_length(std::string_view text, std::size_t i) {
+std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   auto continuation = [&](std::size_t k) { return k < text.size() && (byte(k) & 0xC0) == 0x80; };
   unsigned char lead = byte(i);
@@ -38,8 +35,6 @@ std::size_t sequence_length(std::string_view text, std::size_t i) {
   return n;
 }
 
-}  // namespace
-
 std::size_t valid_utf8_prefix(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -55,7 +50,7 @@ std::size_t valid_utf8_prefix(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t n = sequence_length(text, i);
+    std::size_t n = utf8_sequence_length(text, i);
     if (n == 0) return i;
     i += n;
   }
