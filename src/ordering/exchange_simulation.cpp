@@ -138,18 +138,39 @@ void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
   }
 }
 
+// A row held aside as the champion of a pass: its record, in the layout of
+// a position's (simulation::record_), its coarse keys, d of them, and its
+// identity.
+struct held_row {
+  std::int32_t* record;
+  std::uint8_t* coarse;
+  std::uint32_t identity;
+};
+
 // The exchange ordering over keys held by position, in the layout that the
 // search kernels scan: coarse keys dimension by dimension, so that the search
 // for the next row that is less-or-equal to the current one tests a chunk of
-// positions at once on one-byte keys. Invariant: row_at_[p] is the row at
-// position p, at_identity_[p] its identity, at_value_[p * d + k] its key and
-// at_coarse_[k * stride_ + p] its coarse key in dimension k; the entries past
-// the last row are padding, kSearchPadding of them, so that the last chunk
-// of a pass reads no further than the padding.
+// positions at once on one-byte keys. Invariant: for the row at position p,
+// at_identity_[p] is its identity, at_coarse_[k * stride_ + p] its coarse key
+// in dimension k, and at_record_ from p * record_ holds the rest of what a
+// pass needs of it (record_); the entries past the last row are
+// padding, kSearchPadding of them, so that the last chunk of a pass reads no
+// further than the padding.
 //
-// Keys held by position. The rows' keys are copied into arrays indexed by
-// position, so that a search reads memory in order. Cost: an exchange
-// rewrites one position's keys (place), d + 2 words and d bytes.
+// Keys held by position. Everything a pass reads of a row, its keys and
+// identity for the tests and its bounds for when it becomes the champion, is
+// copied into arrays indexed by position, so that a search reads memory in
+// order and an exchange touches only the position it exchanges at and the
+// champion held aside. The rows' own arrays (keys_, by row) are read only at
+// the start and by the chain test. An exchange swaps one position's record
+// with the champion's (exchange): about 2d + 2 words and 2d bytes, all on
+// lines that the search has just read or that lie next to them. A pass that
+// starts at i copies the row there into its champion (hold) and leaves the
+// copy at i, which no later pass reads: so the rows at the positions a pass
+// searches and its champion are distinct rows, as in the literal ordering.
+// Measured on one thread, 10^5 random two-column rows: 1.86 s of processor
+// time with the rows' keys read by row at each exchange, 1.61 s held by
+// position (bench/README.md).
 class simulation {
  public:
   explicit simulation(const exchange_keys& keys)
@@ -157,16 +178,27 @@ class simulation {
         d_(keys.dims),
         n_(keys.rows()),
         stride_(n_ + kSearchPadding),
+        record_(2 * d_ + 1 + (d_ + 1 + 3) / 4),
         at_coarse_(d_ * stride_),
         at_identity_(stride_),
-        at_value_(d_ * n_),
-        row_at_(n_),
-        at_{d_, n_, stride_, at_coarse_.data(), at_identity_.data(), at_value_.data()} {
-    coarse_keys(keys, value_, bound_);
-    for (std::size_t p = 0; p < n_; ++p) place(p, static_cast<std::uint32_t>(p));
-    std::vector<std::uint8_t> seen(n_);
-    shared_.resize(n_);
-    for (std::uint32_t id : keys_.identity) (seen[id] ? shared_[id] : seen[id]) = 1;
+        at_record_(record_ * n_),
+        at_{d_, n_, stride_, record_, at_coarse_.data(), at_identity_.data(), at_record_.data()} {
+    std::vector<std::uint8_t> value, bound;
+    coarse_keys(keys, value, bound);
+    std::vector<std::uint8_t> seen(n_), shared(n_);
+    for (std::uint32_t id : keys_.identity) (seen[id] ? shared[id] : seen[id]) = 1;
+    for (std::size_t r = 0; r < n_; ++r) {
+      std::int32_t* record = &at_record_[r * record_];
+      at_identity_[r] = keys_.identity[r];
+      for (std::size_t k = 0; k < d_; ++k) {
+        at_coarse_[k * stride_ + r] = value[r * d_ + k];
+        record[k] = keys_.value[r * d_ + k];
+        record[d_ + k] = keys_.bound[r * d_ + k];
+        coarse_bound(record)[k] = bound[r * d_ + k];
+      }
+      record[2 * d_] = static_cast<std::int32_t>(r);
+      coarse_bound(record)[d_] = shared[keys_.identity[r]];
+    }
   }
 
   // Runs every pass, each search through `kernel`, on `threads` threads
@@ -189,7 +221,7 @@ class simulation {
     }
     plan_groups(threads);
     run_on_threads();
-    order_[n_ - 1] = row_at_[n_ - 1];
+    order_[n_ - 1] = row_at(n_ - 1);
     if (stats != nullptr)
       *stats = {ordering_method::simulated, n_ - 1, exchanges_.load(std::memory_order_relaxed),
                 threads_};
@@ -246,19 +278,25 @@ class simulation {
   bool ends_in_a_chain() {
     std::uint64_t exchanges = 0;
     bool found = false;
+    std::vector<std::int32_t> record(record_);
+    std::vector<std::uint8_t> coarse(d_);
+    held_row champion{record.data(), coarse.data(), 0};
     for (std::size_t k = 1; !found && k <= kChainChecks && k + 1 < n_; k *= 2) {
-      for (; first_pass_ < k; ++first_pass_)
-        order_[first_pass_] = carry(row_at_[first_pass_], first_pass_ + 1, n_, exchanges);
+      for (; first_pass_ < k; ++first_pass_) {
+        hold(first_pass_, champion);
+        carry(champion, first_pass_ + 1, n_, exchanges);
+        order_[first_pass_] = row_of(champion.record);
+      }
       found = sort_chain_from(k);
     }
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
     return found;
   }
 
-  // Carries `champion` over positions [from, to) of its pass and returns the
-  // champion it holds at `to`: each row found less-or-equal to the champion
-  // and not identical to it takes the champion's place, and becomes the
-  // champion. Adds the exchanges it makes to `exchanges`.
+  // Carries `champion` over positions [from, to) of its pass, leaving in it
+  // the champion it holds at `to`: each row found less-or-equal to the
+  // champion and not identical to it takes the champion's place, and becomes
+  // the champion. Adds the exchanges it makes to `exchanges`.
   //
   // The champion. Every test of pass i compares a row with the row standing
   // at i, and an exchange touches only positions i and j. So that row, the
@@ -279,15 +317,11 @@ class simulation {
   // common, and one test is cheaper than a search. Pinned by
   // SimulateExchanges.FollowsTheExchangesOnHandMadeKeys and
   // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
-  std::uint32_t carry(std::uint32_t champion, std::size_t from, std::size_t to,
-                      std::uint64_t& exchanges) {
+  void carry(held_row& champion, std::size_t from, std::size_t to, std::uint64_t& exchanges) {
     for (std::size_t j = find(from, to, champion); j < to; ++exchanges) {
-      const std::uint32_t displaced = row_at_[j];
-      place(j, champion);
-      champion = displaced;
+      exchange(j, champion);
       j = j + 1 < to && passes(j + 1, champion) ? j + 1 : find(j + 1, to, champion);
     }
-    return champion;
   }
 
   // True when row a is less-or-equal to row b and not identical to it.
@@ -301,9 +335,15 @@ class simulation {
     return row_le(a, b) || row_le(b, a) || keys_.identity[a] == keys_.identity[b];
   }
 
+  // The row at position p.
+  std::uint32_t row_at(std::size_t p) const { return row_of(&at_record_[p * record_]); }
+
   // The row at position p's key in dimension q.
-  std::int32_t key_at(std::size_t p, std::size_t q) const {
-    return keys_.value[std::size_t{row_at_[p]} * d_ + q];
+  std::int32_t key_at(std::size_t p, std::size_t q) const { return at_record_[p * record_ + q]; }
+
+  // The row at position p's bound in dimension q.
+  std::int32_t bound_at(std::size_t p, std::size_t q) const {
+    return at_record_[p * record_ + d_ + q];
   }
 
   // Where a chain that sort_chain_from can finish may start among the rows at
@@ -313,7 +353,7 @@ class simulation {
   // before c, in every dimension. n_ where there is none.
   std::size_t chain_start(std::size_t k) const {
     std::size_t c = n_ - 1;
-    while (c > k && comparable(row_at_[c - 1], row_at_[c])) --c;
+    while (c > k && comparable(row_at(c - 1), row_at(c))) --c;
     const std::size_t last = std::min(k + kOddRows, n_ - 1);
     if (c > last) return n_;
     // greatest[(at - k) * d_ + q]: the greatest key in dimension q from
@@ -328,8 +368,7 @@ class simulation {
         greatest[(at - k) * d_ + q] = std::max(greatest[(at + 1 - k) * d_ + q], key_at(at, q));
     std::vector<std::int32_t> least(d_, std::numeric_limits<std::int32_t>::max());
     auto lower_least = [&](std::size_t p) {
-      for (std::size_t q = 0; q < d_; ++q)
-        least[q] = std::min(least[q], keys_.bound[std::size_t{row_at_[p]} * d_ + q]);
+      for (std::size_t q = 0; q < d_; ++q) least[q] = std::min(least[q], bound_at(p, q));
     };
     for (std::size_t p = k; p < c; ++p) lower_least(p);
     auto all_below = [&](std::size_t at) {
@@ -349,9 +388,8 @@ class simulation {
     for (std::size_t q = 0; q < d_; ++q) {
       bool all_least = true, keys_are_bounds = true;
       for (std::size_t p = c; p < n_; ++p) {
-        const std::size_t at = std::size_t{row_at_[p]} * d_ + q;
-        all_least &= keys_.value[at] == std::numeric_limits<std::int32_t>::min();
-        keys_are_bounds &= keys_.value[at] == keys_.bound[at];
+        all_least &= key_at(p, q) == std::numeric_limits<std::int32_t>::min();
+        keys_are_bounds &= key_at(p, q) == bound_at(p, q);
       }
       if (!all_least && !keys_are_bounds) return false;
       if (!all_least) deciding.push_back(q);
@@ -400,9 +438,9 @@ class simulation {
     if (!sort_into_chain(sorted, deciding.size(),
                          [&](std::uint32_t p, std::size_t q) { return key_at(p, deciding[q]); }))
       return false;
-    std::vector<std::uint32_t> odd(row_at_.begin() + static_cast<std::ptrdiff_t>(k),
-                                   row_at_.begin() + static_cast<std::ptrdiff_t>(c));
-    for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at_[sorted[t]];
+    std::vector<std::uint32_t> odd;
+    for (std::size_t p = k; p < c; ++p) odd.push_back(row_at(p));
+    for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at(sorted[t]);
     // Each pass over the chain first runs over the odd rows, and its
     // champion among them goes to the chain's first position, that is, to
     // the end of the odd rows, which move up by one.
@@ -435,10 +473,12 @@ class simulation {
   // for equal bytes: ordering.cpp's identities groups rows by a hash and
   // tells rows of one hash apart by their bytes, so a collision costs time,
   // never a wrong answer. For a champion whose identity several rows share
-  // (shared_), the chunk test masks those rows out already, so long runs of
-  // copies cost no real-key tests; other champions skip the mask, as no other
-  // position can hold their identity. Pinned by "copies are not exchanged
-  // with each other" in SimulateExchanges.FollowsTheExchangesOnHandMadeKeys,
+  // (the flag beside its coarse bounds), the chunk test masks those rows out
+  // already, so long runs of copies cost no real-key tests; other champions
+  // skip the mask and the identity test, as no position searched can hold
+  // their identity (the rows searched and the champion are distinct rows:
+  // simulation). Pinned by "copies are not exchanged with each other" in
+  // SimulateExchanges.FollowsTheExchangesOnHandMadeKeys,
   // and by the copies in ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable.
   //
   // Chunks. The search itself is a search kernel's (search_kernel.cpp): it
@@ -449,25 +489,30 @@ class simulation {
   // SearchKernel.EveryKernelFindsTheFirstMatchInTheRange and by
   // PropertyTest.ExchangeOrderMatchesLiteralExchanges, run through every
   // kernel.
-  std::size_t find(std::size_t from, std::size_t to, std::uint32_t champion) const {
-    const std::uint32_t id = keys_.identity[champion];
-    const search_query query{&bound_[champion * d_], &keys_.bound[champion * d_], id,
-                             shared_[id] != 0};
+  std::size_t find(std::size_t from, std::size_t to, const held_row& champion) const {
+    const std::uint8_t* coarse = coarse_bound(champion.record);
+    const search_query query{coarse, &champion.record[d_], champion.identity, coarse[d_] != 0};
     return kernel_->find(at_, query, from, to);
   }
 
   // True when the row at position p is less-or-equal to `champion` on the
   // real keys and not identical to it: find's answer for a search that
   // starts at p, when it is p.
-  bool passes(std::size_t p, std::uint32_t champion) const {
-    return displaces(&at_value_[p * d_], at_identity_[p], &keys_.bound[champion * d_],
-                     keys_.identity[champion], d_);
+  bool passes(std::size_t p, const held_row& champion) const {
+    return displaces(&at_record_[p * record_], at_identity_[p], &champion.record[d_],
+                     champion.identity, d_);
   }
 
-  // Runs the groups that thread `t` is dealt: t, t + threads_, ...
+  // Runs the groups that thread `t` is dealt: t, t + threads_, ..., the
+  // champions of a group's passes held in this thread's own arrays.
   void run_groups(unsigned t) {
     unsigned spins = kMaxSpins;  // this thread's spin budget, as wait_for sizes it
-    for (std::size_t g = t; g < groups_; g += threads_) run_group(g, spins);
+    std::vector<std::int32_t> records(group_ * record_);
+    std::vector<std::uint8_t> coarse(group_ * d_);
+    std::vector<held_row> champions(group_);
+    for (std::size_t i = 0; i < group_; ++i)
+      champions[i] = {&records[i * record_], &coarse[i * d_], 0};
+    for (std::size_t g = t; g < groups_; g += threads_) run_group(g, champions.data(), spins);
   }
 
   // Runs the passes of group g block by block, each block once every earlier
@@ -502,19 +547,18 @@ class simulation {
   // measured slower (bench/README.md). Pinned by
   // PropertyTest.ParallelExchangesMatchLiteralExchanges and its
   // ThreadSanitizer run.
-  void run_group(std::size_t g, unsigned& spins) {
+  void run_group(std::size_t g, held_row* champion, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
-    std::uint32_t champion[kMaxGroup];
     std::uint64_t exchanges = 0;
     for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
       if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_), spins);
       const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
       for (std::size_t i = first; i < last && i + 1 < end; ++i) {
         const std::size_t from = std::max(begin, i + 1);
-        std::uint32_t& c = champion[i - first];
-        if (from == i + 1) c = row_at_[i];
-        c = carry(c, from, end, exchanges);
-        if (end == n_) order_[i] = c;
+        held_row& c = champion[i - first];
+        if (from == i + 1) hold(i, c);
+        carry(c, from, end, exchanges);
+        if (end == n_) order_[i] = row_of(c.record);
       }
       publish(g, b + 1);
     }
@@ -573,27 +617,47 @@ class simulation {
     slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
   }
 
-  // Records that `row` stands at position p.
-  void place(std::size_t p, std::uint32_t row) {
-    row_at_[p] = row;
-    at_identity_[p] = keys_.identity[row];
-    for (std::size_t k = 0; k < d_; ++k) {
-      at_coarse_[k * stride_ + p] = value_[row * d_ + k];
-      at_value_[p * d_ + k] = keys_.value[row * d_ + k];
-    }
+  // Copies the row at position p into `held`, as the champion of the pass
+  // that starts there.
+  void hold(std::size_t p, held_row& held) const {
+    std::copy_n(&at_record_[p * record_], record_, held.record);
+    for (std::size_t k = 0; k < d_; ++k) held.coarse[k] = at_coarse_[k * stride_ + p];
+    held.identity = at_identity_[p];
+  }
+
+  // Exchanges the row at position p with the champion `held`: the champion
+  // takes the position and the row from there becomes the champion.
+  void exchange(std::size_t p, held_row& held) {
+    std::swap_ranges(held.record, held.record + record_, &at_record_[p * record_]);
+    for (std::size_t k = 0; k < d_; ++k) std::swap(held.coarse[k], at_coarse_[k * stride_ + p]);
+    std::swap(held.identity, at_identity_[p]);
+  }
+
+  // The coarse bounds of a record, d_ bytes, and after them its flag: 1 when
+  // several rows share its identity.
+  std::uint8_t* coarse_bound(std::int32_t* record) const {
+    return reinterpret_cast<std::uint8_t*>(record + 2 * d_ + 1);
+  }
+  const std::uint8_t* coarse_bound(const std::int32_t* record) const {
+    return reinterpret_cast<const std::uint8_t*>(record + 2 * d_ + 1);
+  }
+
+  // The row whose record this is.
+  std::uint32_t row_of(const std::int32_t* record) const {
+    return static_cast<std::uint32_t>(record[2 * d_]);
   }
 
   const exchange_keys& keys_;
   const std::size_t d_;
   const std::size_t n_;
   const std::size_t stride_;
-  std::vector<std::uint8_t> value_;         // coarse keys, row by row
-  std::vector<std::uint8_t> bound_;         // coarse bounds, row by row
+  // A position's record, record_ words: its d_ keys, its d_ bounds, its
+  // row, then as bytes its d_ coarse bounds and the flag of a shared
+  // identity (coarse_bound).
+  const std::size_t record_;
   std::vector<std::uint8_t> at_coarse_;     // by dimension, then position; padded
   std::vector<std::uint32_t> at_identity_;  // by position; padded
-  std::vector<std::int32_t> at_value_;      // real keys by position, then dimension
-  std::vector<std::uint32_t> row_at_;       // by position
-  std::vector<std::uint8_t> shared_;        // 1 for an identity of several rows
+  std::vector<std::int32_t> at_record_;     // by position, record_ words each
   const search_positions at_;               // the arrays above, as the kernel reads them
   const search_kernel* kernel_ = nullptr;
   std::size_t first_pass_ = 0;  // the passes before it are done

@@ -13,9 +13,10 @@
 // The argument, each point above the code it justifies:
 // - coarse_pass: a chunk of positions tested at once on one-byte coarse
 //   keys, in vectors, copies of a shared champion masked out;
-// - find_from: the flags read back in order on either byte order, and only
-//   coarse survivors inside the range tested on the real keys (displaces),
-//   so that the first one to pass is the answer;
+// - bits_of: the flags as one bit per position, on either byte order;
+// - find_from: only coarse survivors inside the range tested on the real
+//   keys (displaces), lowest first, so that the first one to pass is the
+//   answer;
 // - find_avx2, usable_kernels: the wider kernel, built and chosen only where
 //   the compiler and the machine have it.
 #include "search_kernel.h"
@@ -41,9 +42,30 @@ struct byte_vector {
   typedef std::uint8_t type __attribute__((vector_size(kBytes)));
 };
 
+// One bit per flag byte of `flags` (0xff or 0 each), the first byte's in
+// the lowest bit.
+//
+// Each byte's low bit is kept, and one multiplication gathers the eight of
+// a word into its top byte: the byte at place i, 1 or 0, times the factor
+// whose byte j is 2^(7-j), adds 2^(8(i+j)+7-j), which for i + j = 7 is bit
+// 56 + i; the other products fall below bit 56, each on a bit of its own, so
+// no carry reaches the top byte. Reading bytes into a word puts the first
+// byte lowest only on a little-endian machine, so a big-endian one swaps the
+// word's bytes first.
+[[gnu::always_inline]] inline std::uint64_t bits_of(const std::uint8_t* flags) {
+  std::uint64_t bits = 0;
+  for (std::size_t w = 0; w < kChunk; w += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, flags + w, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    bits |= ((word & 0x0101010101010101u) * 0x0102040810204080u >> 56) << w;
+  }
+  return bits;
+}
+
 // Tests the chunk of kChunk positions from p on the coarse keys, for vectors
-// of kVector bytes, and sets ok[t] to 0xff where position p + t passes, 0
-// where it fails; returns false when none passes.
+// of kVector bytes, and returns one bit per position, the first lowest: set
+// where the position passes.
 //
 // For each dimension the chunk's coarse keys are loaded as kChunk / kVector
 // vectors and compared with the coarse bound, all bytes at once; the results
@@ -51,18 +73,20 @@ struct byte_vector {
 // flags start from the identity test, so that copies of the query's row,
 // which pass the key test, are dropped in the same step. A chunk whose flags
 // are all 0 is passed over without touching the real keys; that is where the
-// time goes, so it is the part written in vectors.
+// time goes, so it is the part written in vectors, and the flags are turned
+// into bits only for a chunk where some position passes.
 template <std::size_t kVector, bool kShared>
-[[gnu::always_inline]] inline bool coarse_pass(const search_positions& at, std::size_t p,
-                                               const search_query& query, std::uint8_t* ok) {
+[[gnu::always_inline]] inline std::uint64_t coarse_pass(const search_positions& at, std::size_t p,
+                                                        const search_query& query) {
   using bytes = typename byte_vector<kVector>::type;
   constexpr std::size_t kParts = kChunk / kVector;
   bytes part[kParts];
   for (bytes& b : part) b = bytes{} - 1;
   if (kShared) {
+    std::uint8_t other[kChunk];
     for (std::size_t t = 0; t < kChunk; ++t)
-      ok[t] = at.identity[p + t] != query.identity ? 0xff : 0;
-    std::memcpy(part, ok, kChunk);
+      other[t] = at.identity[p + t] != query.identity ? 0xff : 0;
+    std::memcpy(part, other, kChunk);
   }
   for (std::size_t k = 0; k < at.dims; ++k) {
     const std::uint8_t* v = &at.coarse[k * at.stride + p];
@@ -79,41 +103,36 @@ template <std::size_t kVector, bool kShared>
   std::memcpy(words, &either, sizeof words);
   std::uint64_t any = 0;
   for (std::uint64_t w : words) any |= w;
-  if (any == 0) return false;
-  std::memcpy(ok, part, kChunk);
-  return true;
+  if (any == 0) return 0;
+  std::uint8_t flags[kChunk];
+  std::memcpy(flags, part, kChunk);
+  return bits_of(flags);
 }
 
 // The first position in [p, to) whose row displaces the query's: `to` when
 // there is none.
 //
-// The flags of a chunk are read back eight at a time as a 64-bit word,
-// keeping the low bit of each byte, and the set bits taken lowest first.
-// Reading bytes into a word puts the first byte lowest only on a
-// little-endian machine, so a big-endian one swaps the word's bytes first:
-// the position of a set bit, divided by 8, is then the byte's place in the
-// chunk on both orders. Only flagged positions inside [p, to) are checked on
-// the real keys (padding and positions past `to` may be flagged). Coarse keys
-// keep order, so a position that fails on them fails on the real keys: the
-// first position that passes both is the answer.
+// The set bits of a chunk are taken lowest first, and only positions inside
+// [p, to) are checked on the real keys (padding and positions past `to` may
+// pass the coarse test, and the last chunk's bits from `to` on are cleared).
+// Coarse keys keep order, so a position that fails on them fails on the real
+// keys: the first position that passes both is the answer.
+// Where no other position holds the query's identity (not shared), the
+// identities are not read at all.
 template <std::size_t kVector, bool kShared>
 [[gnu::always_inline]] inline std::size_t find_from(const search_positions& at,
                                                     const search_query& query, std::size_t p,
                                                     std::size_t to) {
-  std::uint8_t ok[kChunk];
   for (; p < to; p += kChunk) {
-    if (!coarse_pass<kVector, kShared>(at, p, query, ok)) continue;
-    const std::size_t len = std::min(kChunk, to - p);
-    for (std::size_t w = 0; w < kChunk; w += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, ok + w, sizeof word);
-      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-      for (word &= 0x0101010101010101u; word != 0; word &= word - 1) {
-        const std::size_t t = w + static_cast<std::size_t>(__builtin_ctzll(word)) / 8;
-        if (t < len && displaces(&at.value[(p + t) * at.dims], at.identity[p + t], query.bound,
-                                 query.identity, at.dims))
-          return p + t;
-      }
+    std::uint64_t bits = coarse_pass<kVector, kShared>(at, p, query);
+    if (bits == 0) continue;
+    if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (kShared ? displaces(&at.value[q * at.value_stride], at.identity[q], query.bound,
+                              query.identity, at.dims)
+                  : within(&at.value[q * at.value_stride], query.bound, at.dims))
+        return q;
     }
   }
   return to;

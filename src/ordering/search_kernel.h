@@ -22,15 +22,16 @@ constexpr std::size_t kSearchPadding = 64;
 
 // Keys held by position, as the search scans them. Invariant: for a position
 // p < rows and a dimension k < dims, coarse[k * stride + p] is the coarse key
-// of the row at p, value[p * dims + k] its real key and identity[p] its
-// identity; a coarse key that is greater than a coarse bound implies a real
-// key greater than the real bound; stride >= rows + kSearchPadding, and
-// coarse and identity are readable up to rows + kSearchPadding in every
-// dimension.
+// of the row at p, value[p * value_stride + k] its real key and identity[p]
+// its identity; a coarse key that is greater than a coarse bound implies a
+// real key greater than the real bound; stride >= rows + kSearchPadding,
+// value_stride >= dims, and coarse and identity are readable up to
+// rows + kSearchPadding in every dimension.
 struct search_positions {
   std::size_t dims = 0;
   std::size_t rows = 0;
   std::size_t stride = 0;
+  std::size_t value_stride = 0;
   const std::uint8_t* coarse = nullptr;
   const std::uint32_t* identity = nullptr;
   const std::int32_t* value = nullptr;
@@ -41,8 +42,9 @@ struct search_query {
   const std::uint8_t* coarse_bound = nullptr;  // dims coarse bounds
   const std::int32_t* bound = nullptr;         // dims real bounds
   std::uint32_t identity = 0;
-  // True when other rows share the identity: the search then skips their
-  // positions in its vector test already instead of one by one.
+  // True when other rows may share the identity: the search then skips their
+  // positions in its vector test already. False promises that no position
+  // searched holds it, and the search reads no identity.
   bool shared = false;
 };
 
@@ -51,13 +53,19 @@ struct search_query {
 // `champion`: it is less-or-equal to the champion in every one of `dims`
 // dimensions and not identical to it. The exchange's test, for the
 // simulation and for every kernel alike.
-[[gnu::always_inline]] inline bool displaces(const std::int32_t* value, std::uint32_t identity,
-                                             const std::int32_t* bound, std::uint32_t champion,
-                                             std::size_t dims) {
-  if (identity == champion) return false;
+// True when each of the `dims` real keys `value` is at most its bound in
+// `bound`.
+[[gnu::always_inline]] inline bool within(const std::int32_t* value, const std::int32_t* bound,
+                                          std::size_t dims) {
   for (std::size_t k = 0; k < dims; ++k)
     if (value[k] > bound[k]) return false;
   return true;
+}
+
+[[gnu::always_inline]] inline bool displaces(const std::int32_t* value, std::uint32_t identity,
+                                             const std::int32_t* bound, std::uint32_t champion,
+                                             std::size_t dims) {
+  return identity != champion && within(value, bound, dims);
 }
 
 // A search for the first position p in [from, to) whose row has every real

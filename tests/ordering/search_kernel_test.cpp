@@ -24,7 +24,7 @@ struct random_positions {
         coarse[k * stride + p] = to_coarse(value[p * dims + k]);
       }
     }
-    at = {dims, rows, stride, coarse.data(), identity.data(), value.data()};
+    at = {dims, rows, stride, dims, coarse.data(), identity.data(), value.data()};
   }
 
   static std::uint8_t to_coarse(std::int32_t key) { return static_cast<std::uint8_t>(key / 4); }
@@ -71,8 +71,11 @@ TEST(SearchKernel, EveryKernelFindsTheFirstMatchInTheRange) {
         bound[k] = std::uniform_int_distribution<int>(-1, range)(rng);
         coarse_bound[k] = random_positions::to_coarse(std::max(bound[k], 0));
       }
-      std::uint32_t id = rows > 0 ? positions.identity[rng() % rows] : 0;
-      const search_query query{coarse_bound.data(), bound.data(), id, q % 2 == 0};
+      // A query that is not shared holds an identity no position holds.
+      const bool shared = q % 2 == 0;
+      std::uint32_t id =
+          shared && rows > 0 ? positions.identity[rng() % rows] : static_cast<std::uint32_t>(rows);
+      const search_query query{coarse_bound.data(), bound.data(), id, shared};
       std::size_t to = rows > 0 ? 1 + rng() % rows : 0;
       std::size_t from = to > 0 ? rng() % (to + 1) : 0;
       if (q == 0) to = rows;
