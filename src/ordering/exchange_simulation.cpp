@@ -32,6 +32,7 @@
 #include <utility>
 
 #include "chain_sort.h"
+#include "radix_sort.h"
 #include "run_progress.h"
 
 namespace relcalc {
@@ -98,42 +99,40 @@ struct alignas(64) published_slot {
 // on the real ones (displaces, in every kernel), so a position is found
 // exactly when the real keys say so. With up to 256 distinct keys per
 // dimension the coarse test is exact; beyond, rows of one level pass it and
-// fail the real test. Cost: a sort per dimension at the start and one byte
-// per position and dimension. Pinned by
+// fail the real test. Cost: a radix sort of the 2n keys and bounds per
+// dimension at the start (sort_by_upper_half; a comparison sort and a binary
+// search per key took 30 ms at 10^5 rows of two dimensions, a tenth of the
+// run on 15 threads) and one byte per position and dimension. Pinned by
 // SimulateExchanges.MatchesTheExchangesOnRandomKeys (key ranges within and
 // far beyond 256 levels) and the wide-ranging shape of
 // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
 void coarse_keys(const exchange_keys& keys, std::vector<std::uint8_t>& value,
                  std::vector<std::uint8_t>& bound) {
-  const std::size_t d = keys.dims, n = keys.rows();
+  const std::size_t d = keys.dims, n = keys.rows(), total = 2 * n;
   value.resize(d * n);
   bound.resize(d * n);
-  std::vector<std::int32_t> all, distinct;
-  std::vector<std::uint8_t> level;  // the level of each distinct key
+  // Each key and bound as a word that sorts by it, carrying its slot: 2r for
+  // row r's key, 2r + 1 for its bound.
+  std::vector<std::uint64_t> words(total), spare(total);
   for (std::size_t k = 0; k < d; ++k) {
-    all.clear();
     for (std::size_t r = 0; r < n; ++r) {
-      all.push_back(keys.value[r * d + k]);
-      all.push_back(keys.bound[r * d + k]);
+      words[2 * r] = key_word(keys.value[r * d + k], static_cast<std::uint32_t>(2 * r));
+      words[2 * r + 1] = key_word(keys.bound[r * d + k], static_cast<std::uint32_t>(2 * r + 1));
     }
-    std::sort(all.begin(), all.end());
-    distinct.assign(all.begin(), all.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    const std::uint64_t count = distinct.size(), total = all.size();
-    level.clear();
-    for (std::size_t t = 0; t < all.size(); ++t) {
-      if (t > 0 && all[t] == all[t - 1]) continue;
-      const std::uint64_t rank = level.size();
-      level.push_back(static_cast<std::uint8_t>(
-          count <= kLevels ? rank : (rank * total + t * count) * kLevels / (2 * count * total)));
-    }
-    auto coarse = [&](std::int32_t key) {
-      return level[static_cast<std::size_t>(
-          std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin())];
-    };
-    for (std::size_t r = 0; r < n; ++r) {
-      value[r * d + k] = coarse(keys.value[r * d + k]);
-      bound[r * d + k] = coarse(keys.bound[r * d + k]);
+    const std::uint64_t* all = sort_by_upper_half(words.data(), spare.data(), total);
+    auto same_key = [all](std::size_t t) { return t > 0 && all[t] >> 32 == all[t - 1] >> 32; };
+    std::uint64_t count = 0;
+    for (std::size_t t = 0; t < total; ++t) count += same_key(t) ? 0 : 1;
+    std::uint64_t rank = 0;
+    std::uint8_t level = 0;
+    for (std::size_t t = 0; t < total; ++t) {
+      if (!same_key(t)) {
+        level = static_cast<std::uint8_t>(
+            count <= kLevels ? rank : (rank * total + t * count) * kLevels / (2 * count * total));
+        ++rank;
+      }
+      const std::size_t slot = static_cast<std::size_t>(all[t] & UINT32_MAX);
+      (slot % 2 == 0 ? value : bound)[slot / 2 * d + k] = level;
     }
   }
 }

@@ -33,6 +33,7 @@
 
 #include "chain_sort.h"
 #include "exchange_simulation.h"
+#include "radix_sort.h"
 #include "values.h"
 
 namespace relcalc {
@@ -148,7 +149,7 @@ std::vector<std::uint32_t> identities(const row_store& rows) {
   return identity;
 }
 
-// The second buffer of sort_one_column's passes: `order` itself where a row
+// The second buffer of sort_one_column's sort: `order` itself where a row
 // number is a 64-bit word (every 64-bit machine), else `spare`, sized for it
 // (a 32-bit build, such as WebAssembly's).
 template <typename Word>
@@ -163,36 +164,18 @@ Word* second_buffer(std::vector<std::size_t>& order, std::vector<Word>& spare) {
 
 // sort_chain for one column: the rows by their keys, rows of equal keys in
 // descending row order. A radix sort of 64-bit words, the key above the row
-// number, made from the last row to the first: each pass sorts by 11 bits of
-// the key and is stable, so rows of equal keys keep that descending order; a
-// pass whose bits every row shares is skipped. `order` serves as the second
-// buffer. Measured at 10^6 random rows: about a quarter less processor time
-// for the whole run than a comparison sort of the same words.
+// number (sort_by_upper_half), made from the last row to the first: it is
+// stable, so rows of equal keys keep that descending order. `order` serves as
+// the second buffer.
 void sort_one_column(const column_keys& column, std::vector<std::size_t>& order) {
-  using word = std::uint64_t;
-  constexpr unsigned kBits = 11;
-  constexpr word kDigits = word{1} << kBits;
   const std::size_t n = order.size();
-  std::vector<word> words(n), spare;
+  std::vector<std::uint64_t> words(n), spare;
   for (std::size_t t = 0; t < n; ++t) {
     const std::size_t r = n - 1 - t;
-    const std::uint32_t key = static_cast<std::uint32_t>(column.left(r)) ^ 0x80000000u;
-    words[t] = word{key} << 32 | r;
+    words[t] = key_word(column.left(r), static_cast<std::uint32_t>(r));
   }
-  word* from = words.data();
-  word* to = second_buffer(order, spare);
-  std::vector<std::size_t> start(kDigits);
-  for (unsigned shift = 32; shift < 64; shift += kBits) {
-    auto digit = [shift](word w) { return static_cast<std::size_t>((w >> shift) & (kDigits - 1)); };
-    std::fill(start.begin(), start.end(), 0);
-    for (std::size_t t = 0; t < n; ++t) ++start[digit(from[t])];
-    if (start[digit(from[0])] == n) continue;
-    std::size_t sum = 0;
-    for (std::size_t& s : start) sum += std::exchange(s, sum);
-    for (std::size_t t = 0; t < n; ++t) to[start[digit(from[t])]++] = from[t];
-    std::swap(from, to);
-  }
-  for (std::size_t t = 0; t < n; ++t) order[t] = static_cast<std::size_t>(from[t] & UINT32_MAX);
+  const std::uint64_t* sorted = sort_by_upper_half(words.data(), second_buffer(order, spare), n);
+  for (std::size_t t = 0; t < n; ++t) order[t] = static_cast<std::size_t>(sorted[t] & UINT32_MAX);
 }
 
 // True when rows a and b are less-or-equal one way or the other: no column
@@ -363,8 +346,9 @@ bool reccmp(const row_view& a, const row_view& b) {
 // combination.
 //
 // Row numbers in 32 bits. The keys, the text ranks, the identities and the
-// simulation hold row numbers in 32 bits; more rows than that are refused
-// here with std::bad_alloc, in one place for all of them.
+// simulation hold row numbers in 32 bits, and the simulation's coarse keys
+// number each row's key and bound apart, twice as many; more rows than 2^31
+// - 1 are refused here with std::bad_alloc, in one place for all of them.
 std::vector<std::size_t> exchange_order(const row_store& rows, const search_kernel& kernel,
                                         unsigned threads, ordering_stats* stats) {
   if (stats != nullptr) *stats = ordering_stats();
@@ -372,7 +356,7 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), std::size_t{0});
   if (n < 2) return order;
-  if (n > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+  if (n > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
   const std::size_t width = rows[0].size();
   for (std::size_t r = 1; r < n; ++r) assert(rows[r].size() == width);
   std::vector<column_keys> columns;
