@@ -41,7 +41,8 @@ namespace {
 
 constexpr std::size_t kLevels = 256;
 constexpr std::size_t kMaxGroup = 128;  // passes that take each block in turn, at most
-constexpr std::size_t kMaxBlock = 128;  // positions in a block, at most
+constexpr std::size_t kMaxBlock = 128;  // positions in a group's first block, at most
+constexpr std::size_t kFarBlocks = 4;   // a group's blocks grow to this many first ones
 // Passes in a group and positions in a block on one thread.
 constexpr std::size_t kOneThreadGroup = 64;
 constexpr std::size_t kOneThreadBlock = 4096;
@@ -234,18 +235,16 @@ class simulation {
     const std::size_t passes = n_ - 1 - first_pass_;
     threads_ = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(passes)));
     // Small tables get smaller groups and blocks, so that every thread has
-    // some; blocks are whole chunks, so that a search reads at most into the
-    // next block.
-    // On one thread nothing waits, and a block costs a search call per pass:
-    // blocks are large there.
+    // some. On one thread nothing waits, and a block costs a search call per
+    // pass: blocks are large there.
     const std::size_t share = std::max<std::size_t>(passes / (std::size_t{8} * threads_), 1);
     group_ = threads_ == 1 ? kOneThreadGroup : std::min(share, kMaxGroup);
     block_ = threads_ == 1
                  ? kOneThreadBlock
                  : std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
+    far_block_ = threads_ == 1 ? kOneThreadBlock : kFarBlocks * block_;
     groups_ = (passes + group_ - 1) / group_;
     threads_ = std::min<unsigned>(threads_, static_cast<unsigned>(groups_));
-    blocks_ = (n_ + block_ - 1) / block_;
   }
 
   // Runs the groups on threads_ threads, the calling one among them.
@@ -515,43 +514,52 @@ class simulation {
   }
 
   // Runs the passes of group g block by block, each block once every earlier
-  // group is done with it and with the next one.
+  // group is done with it and with the chunk after it.
   //
   // A wavefront of passes. Pass i reads and writes only positions after i
   // (its own result goes to order_[i]), and reaches position j only after it
   // has carried its champion over every position before j; pass i + 1 starts
   // from what pass i left at i + 1 and needs position j only once pass i is
   // done with it. So pass i + 1 may run at the same time as pass i, behind
-  // it. The positions are cut into blocks of whole chunks, the passes into
-  // groups of consecutive ones; within a group the passes take each block in
-  // turn, in pass order, and each pass's champion is carried from one block
-  // to the next. Group g takes block b only once group g - 1 is done with
-  // blocks b and b + 1: with b, as the order of the passes demands; with
-  // b + 1, because a search reads whole chunks and so up to a chunk past its
-  // block's end, which must not be written meanwhile. Group g - 1 waited in
-  // the same way for g - 2, so every earlier group is done with both blocks,
-  // and no later group has reached them. Groups are dealt round-robin to the
-  // threads (run_groups); each thread publishes in one word the group it
-  // runs and the blocks that group is done with (release), and a waiting
-  // group reads the word of the thread before it (acquire), which makes
-  // every write of the earlier groups to those blocks visible. Every pass
-  // thus sees exactly the positions that the passes one after another would
-  // show it, and every thread count gives the same order.
-  // Cost and limit: one atomic store per group and block, and a wait
-  // (wait_for) while the group ahead is less than two blocks on. A pass does
-  // most of its exchanges just after its start, where the champion is still
-  // large, and that part of each pass waits for the pass before: blocks are
-  // kept small (128 positions) so that this window stays short. Waiting for
-  // one block instead (with a search that reads only its own block's chunks)
-  // measured slower (bench/README.md). Pinned by
+  // it. The passes are cut into groups of consecutive ones, and each group
+  // cuts the positions from its first pass's on into blocks; within a group
+  // the passes take each block in turn, in pass order, and each pass's
+  // champion is carried from one block to the next. Group g takes the block
+  // [begin, end) only once group g - 1 is done with every position before
+  // end + kSearchPadding: before end, as the order of the passes demands;
+  // the chunk after it, because a search reads whole chunks and so up to a
+  // chunk past its block's end, which must not be written meanwhile. Group
+  // g - 1 waited in the same way for g - 2, so every earlier group is done
+  // with those positions, and no later group has reached them. Groups are
+  // dealt round-robin to the threads (run_groups); each thread publishes in
+  // one word the group it runs and the position that group is done with
+  // (release), and a waiting group reads the word of the thread before it
+  // (acquire), which makes every write of the earlier groups to those
+  // positions visible. Every pass thus sees exactly the positions that the
+  // passes one after another would show it, and every thread count gives
+  // the same order.
+  // Cost and limit: one atomic store per group and block, a search call per
+  // pass and block, and a wait (wait_for) while the group ahead is not far
+  // enough on. A pass does most of its exchanges just after its start,
+  // where the champion is still large, and that part of each pass waits for
+  // the pass before: a group's first block is kept small (128 positions) so
+  // that this window stays short. Further on the blocks double, up to four
+  // times the first: fewer search calls and publishes, where the group
+  // ahead is seldom waited for. Larger ones let each group lag the one
+  // before by more, which the threads' pipeline pays: at 10^5 random
+  // two-column rows on 15 threads, 0.33 s with all blocks of 128 positions,
+  // 0.27 s growing to 512, 0.49 s to 2,048 and 1.20 s to 8,192. Waiting for
+  // one block instead (with a search that reads only its own block's
+  // chunks) measured slower (bench/README.md). Pinned by
   // PropertyTest.ParallelExchangesMatchLiteralExchanges and its
   // ThreadSanitizer run.
   void run_group(std::size_t g, held_row* champion, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint64_t exchanges = 0;
-    for (std::size_t b = (first + 1) / block_; b < blocks_; ++b) {
-      if (g > 0) wait_for(g - 1, std::min(b + 2, blocks_), spins);
-      const std::size_t begin = b * block_, end = std::min(begin + block_, n_);
+    for (std::size_t begin = first + 1, size = block_; begin < n_;
+         begin += size, size = std::min(2 * size, far_block_)) {
+      const std::size_t end = std::min(begin + size, n_);
+      if (g > 0) wait_for(g - 1, std::min(end + kSearchPadding, n_), spins);
       for (std::size_t i = first; i < last && i + 1 < end; ++i) {
         const std::size_t from = std::max(begin, i + 1);
         held_row& c = champion[i - first];
@@ -559,30 +567,30 @@ class simulation {
         carry(c, from, end, exchanges);
         if (end == n_) order_[i] = row_of(c.record);
       }
-      publish(g, b + 1);
+      publish(g, end);
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
   }
 
-  // The word a group publishes: its number above the count of blocks it is
-  // done with, so that a thread's words only grow.
-  static std::uint64_t progress_word(std::size_t g, std::size_t blocks) {
-    return std::uint64_t{g} << 32 | blocks;
+  // The word a group publishes: its number above the position it is done
+  // with (below 2^31), so that a thread's words only grow.
+  static std::uint64_t progress_word(std::size_t g, std::size_t position) {
+    return std::uint64_t{g} << 32 | position;
   }
 
-  // Records that group g is done with its blocks before `blocks`, and wakes
-  // the thread waiting for it if that one sleeps.
-  void publish(std::size_t g, std::size_t blocks) {
+  // Records that group g is done with the positions before `position`, and
+  // wakes the thread waiting for it if that one sleeps.
+  void publish(std::size_t g, std::size_t position) {
     published_slot& slot = published_[g % threads_];
-    slot.word.store(progress_word(g, blocks), std::memory_order_seq_cst);
+    slot.word.store(progress_word(g, position), std::memory_order_seq_cst);
     if (slot.sleepers.load(std::memory_order_seq_cst) != 0) {
       const std::lock_guard<std::mutex> hold(slot.lock);
       slot.woken.notify_all();
     }
   }
 
-  // Waits until group g is done with its blocks before `blocks`: first
+  // Waits until group g is done with the positions before `position`: first
   // spinning, up to `spins` looks at the word, then asleep.
   //
   // What a wait costs. A spin costs the processor it runs on, a sleep the
@@ -599,9 +607,9 @@ class simulation {
   // keeps its processor the group ahead arrives within the spins, and where
   // the threads outnumber the idle processors (the thread ahead waits for
   // one) the spins shrink to kMinSpins and the waits sleep.
-  void wait_for(std::size_t g, std::size_t blocks, unsigned& spins) {
+  void wait_for(std::size_t g, std::size_t position, unsigned& spins) {
     published_slot& slot = published_[g % threads_];
-    const std::uint64_t want = progress_word(g, blocks);
+    const std::uint64_t want = progress_word(g, position);
     for (unsigned spun = 0; spun <= spins; ++spun) {
       if (slot.word.load(std::memory_order_acquire) >= want) {
         spins = std::clamp(2 * spun, spins, kMaxSpins);
@@ -662,8 +670,8 @@ class simulation {
   std::size_t first_pass_ = 0;  // the passes before it are done
   std::size_t group_ = 0;       // passes in a group
   std::size_t groups_ = 0;      // groups of group_ passes
-  std::size_t block_ = 0;       // positions in a block: whole chunks
-  std::size_t blocks_ = 0;      // blocks of block_ positions
+  std::size_t block_ = 0;       // positions in a group's first block: whole chunks
+  std::size_t far_block_ = 0;   // positions in a block far from a group's start
   unsigned threads_ = 1;
   std::vector<published_slot> published_;    // one per thread
   std::vector<std::size_t> order_;           // the row that ends at each position
