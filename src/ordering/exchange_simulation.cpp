@@ -161,8 +161,8 @@ struct held_row {
 // identity for the tests and its bounds for when it becomes the champion, is
 // copied into arrays indexed by position, so that a search reads memory in
 // order and an exchange touches only the position it exchanges at and the
-// champion held aside. The rows' own arrays (keys_, by row) are read only at
-// the start and by the chain test. An exchange swaps one position's record
+// champion held aside. The rows' own keys (exchange_keys, by row) are read
+// only at the start, and freed then. An exchange swaps one position's record
 // with the champion's (exchange): about 2d + 2 words and 2d bytes, all on
 // lines that the search has just read or that lie next to them. A pass that
 // starts at i copies the row there into its champion (hold) and leaves the
@@ -173,32 +173,38 @@ struct held_row {
 // position (bench/README.md).
 class simulation {
  public:
-  explicit simulation(const exchange_keys& keys)
-      : keys_(keys),
-        d_(keys.dims),
+  // Holds the rows of `keys` by position, and frees `keys`: from here on
+  // everything is read by position, so that the keys by row and the arrays by
+  // position are not held at once beyond this constructor.
+  explicit simulation(exchange_keys& keys)
+      : d_(keys.dims),
         n_(keys.rows()),
         stride_(n_ + kSearchPadding),
-        record_(2 * d_ + 1 + (d_ + 1 + 3) / 4),
-        at_coarse_(d_ * stride_),
-        at_identity_(stride_),
-        at_record_(record_ * n_),
-        at_{d_, n_, stride_, record_, at_coarse_.data(), at_identity_.data(), at_record_.data()} {
+        record_(2 * d_ + 1 + (d_ + 1 + 3) / 4) {
     std::vector<std::uint8_t> value, bound;
     coarse_keys(keys, value, bound);
-    std::vector<std::uint8_t> seen(n_), shared(n_);
-    for (std::uint32_t id : keys_.identity) (seen[id] ? shared[id] : seen[id]) = 1;
+    std::vector<std::uint8_t> shared(n_);
+    {
+      std::vector<std::uint8_t> seen(n_);
+      for (std::uint32_t id : keys.identity) (seen[id] ? shared[id] : seen[id]) = 1;
+    }
+    at_coarse_.resize(d_ * stride_);
+    at_identity_.resize(stride_);
+    at_record_.resize(record_ * n_);
     for (std::size_t r = 0; r < n_; ++r) {
       std::int32_t* record = &at_record_[r * record_];
-      at_identity_[r] = keys_.identity[r];
+      at_identity_[r] = keys.identity[r];
       for (std::size_t k = 0; k < d_; ++k) {
         at_coarse_[k * stride_ + r] = value[r * d_ + k];
-        record[k] = keys_.value[r * d_ + k];
-        record[d_ + k] = keys_.bound[r * d_ + k];
+        record[k] = keys.value[r * d_ + k];
+        record[d_ + k] = keys.bound[r * d_ + k];
         coarse_bound(record)[k] = bound[r * d_ + k];
       }
       record[2 * d_] = static_cast<std::int32_t>(r);
-      coarse_bound(record)[d_] = shared[keys_.identity[r]];
+      coarse_bound(record)[d_] = shared[keys.identity[r]];
     }
+    keys = exchange_keys();
+    at_ = {d_, n_, stride_, record_, at_coarse_.data(), at_identity_.data(), at_record_.data()};
   }
 
   // Runs every pass, each search through `kernel`, on `threads` threads
@@ -322,15 +328,17 @@ class simulation {
     }
   }
 
-  // True when row a is less-or-equal to row b and not identical to it.
-  bool row_le(std::uint32_t a, std::uint32_t b) const {
-    return displaces(&keys_.value[std::size_t{a} * d_], keys_.identity[a],
-                     &keys_.bound[std::size_t{b} * d_], keys_.identity[b], d_);
+  // True when the row at position a is less-or-equal to the row at position
+  // b and not identical to it.
+  bool row_le(std::size_t a, std::size_t b) const {
+    return displaces(&at_record_[a * record_], at_identity_[a], &at_record_[b * record_ + d_],
+                     at_identity_[b], d_);
   }
 
-  // True when rows a and b are less-or-equal one way or the other.
+  // True when the rows at positions a and b are less-or-equal one way or the
+  // other.
   bool comparable(std::uint32_t a, std::uint32_t b) const {
-    return row_le(a, b) || row_le(b, a) || keys_.identity[a] == keys_.identity[b];
+    return row_le(a, b) || row_le(b, a) || at_identity_[a] == at_identity_[b];
   }
 
   // The row at position p.
@@ -351,7 +359,7 @@ class simulation {
   // before c, in every dimension. n_ where there is none.
   std::size_t chain_start(std::size_t k) const {
     std::size_t c = n_ - 1;
-    while (c > k && comparable(row_at(c - 1), row_at(c))) --c;
+    while (c > k && comparable(c - 1, c)) --c;
     const std::size_t last = std::min(k + kOddRows, n_ - 1);
     if (c > last) return n_;
     // greatest[(at - k) * d_ + q]: the greatest key in dimension q from
@@ -436,14 +444,15 @@ class simulation {
     if (!sort_into_chain(sorted, deciding.size(),
                          [&](std::uint32_t p, std::size_t q) { return key_at(p, deciding[q]); }))
       return false;
-    std::vector<std::uint32_t> odd;
-    for (std::size_t p = k; p < c; ++p) odd.push_back(row_at(p));
+    // The odd rows by the positions they stand at now.
+    std::vector<std::size_t> odd;
+    for (std::size_t p = k; p < c; ++p) odd.push_back(p);
     for (std::size_t t = 0; t < sorted.size(); ++t) order_[k + t] = row_at(sorted[t]);
     // Each pass over the chain first runs over the odd rows, and its
     // champion among them goes to the chain's first position, that is, to
     // the end of the odd rows, which move up by one.
     for (std::size_t pass = 0; pass < sorted.size() && !odd.empty(); ++pass) {
-      std::uint32_t champion = odd[0];
+      std::size_t champion = odd[0];
       for (std::size_t j = 1; j < odd.size(); ++j)
         if (row_le(odd[j], champion)) std::swap(odd[j], champion);
       odd.erase(odd.begin());
@@ -453,8 +462,7 @@ class simulation {
     for (std::size_t i = 0; i < odd.size(); ++i)
       for (std::size_t j = i + 1; j < odd.size(); ++j)
         if (row_le(odd[j], odd[i])) std::swap(odd[i], odd[j]);
-    std::copy(odd.begin(), odd.end(),
-              order_.begin() + static_cast<std::ptrdiff_t>(k + sorted.size()));
+    for (std::size_t t = 0; t < odd.size(); ++t) order_[k + sorted.size() + t] = row_at(odd[t]);
     return true;
   }
 
@@ -654,7 +662,6 @@ class simulation {
     return static_cast<std::uint32_t>(record[2 * d_]);
   }
 
-  const exchange_keys& keys_;
   const std::size_t d_;
   const std::size_t n_;
   const std::size_t stride_;
@@ -665,7 +672,7 @@ class simulation {
   std::vector<std::uint8_t> at_coarse_;     // by dimension, then position; padded
   std::vector<std::uint32_t> at_identity_;  // by position; padded
   std::vector<std::int32_t> at_record_;     // by position, record_ words each
-  const search_positions at_;               // the arrays above, as the kernel reads them
+  search_positions at_;                     // the arrays above, as the kernel reads them
   const search_kernel* kernel_ = nullptr;
   std::size_t first_pass_ = 0;  // the passes before it are done
   std::size_t group_ = 0;       // passes in a group
@@ -692,7 +699,7 @@ class simulation {
 
 }  // namespace
 
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys, const search_kernel& kernel,
+std::vector<std::size_t> simulate_exchanges(exchange_keys keys, const search_kernel& kernel,
                                             unsigned threads, ordering_stats* stats) {
   assert(threads >= 1);
   assert(hold_their_invariant(keys));

@@ -37,8 +37,9 @@ struct exchange_keys {
 // `kernel`, and the passes run on up to `threads` threads, the calling one
 // among them; every kernel and every thread count give the same order. When
 // `stats` is given, it receives the method, the passes, the exchanges and
-// the threads. REQUIRES: threads >= 1, and keys hold their invariant.
-std::vector<std::size_t> simulate_exchanges(const exchange_keys& keys,
+// the threads. The keys are taken, and freed once the simulation holds them
+// in its own layout. REQUIRES: threads >= 1, and keys hold their invariant.
+std::vector<std::size_t> simulate_exchanges(exchange_keys keys,
                                             const search_kernel& kernel = default_search_kernel(),
                                             unsigned threads = 1, ordering_stats* stats = nullptr);
 

@@ -368,7 +368,7 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (any_mixed || !sort_chain(columns, order)) {
     exchange_keys keys = exchange_keys_of(rows, columns);
     columns = std::vector<column_keys>();
-    order = simulate_exchanges(keys, kernel, threads, stats);
+    order = simulate_exchanges(std::move(keys), kernel, threads, stats);
   } else if (stats != nullptr) {
     stats->method = ordering_method::chain_sort;
   }
