@@ -499,7 +499,7 @@ int main(int argc, char** argv) {
        two_columns(0),
        100000,
        20000,
-       {"avx2", "portable"},
+       {"avx512", "avx2", "portable"},
        false,
        true,
        true},

@@ -15,10 +15,13 @@
 //   keys, in vectors, copies of a shared champion masked out;
 // - bits_of: the flags as one bit per position, on either byte order;
 // - find_from: only coarse survivors inside the range tested on the real
-//   keys (displaces), lowest first, so that the first one to pass is the
+//   keys (real_pass), lowest first, so that the first one to pass is the
 //   answer;
-// - find_avx2, usable_kernels: the wider kernel, built and chosen only where
-//   the compiler and the machine have it.
+// - real_pass, find: the real-key test without a branch per dimension, and
+//   the search compiled apart for one to four dimensions;
+// - find_avx2, find_from_avx512, usable_kernels: the wider kernels, built
+//   and chosen only where the compiler and the machine have them; AVX-512's
+//   comparisons give the chunk's bits directly.
 #include "search_kernel.h"
 
 #include <algorithm>
@@ -27,6 +30,10 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#ifdef RELCALC_AVX512_KERNEL
+#include <immintrin.h>
+#endif
 
 namespace relcalc {
 
@@ -63,6 +70,32 @@ struct byte_vector {
   return bits;
 }
 
+// The number of dimensions: kDims where it is known when compiling, else the
+// positions' own.
+template <std::size_t kDims>
+[[gnu::always_inline]] inline std::size_t dims_of(const search_positions& at) {
+  return kDims != 0 ? kDims : at.dims;
+}
+
+// True when the row at position q displaces the query's row, for kDims
+// dimensions (0: as many as the positions have). With the number known, every
+// key is compared and the results and-ed, one branch in all instead of one
+// per dimension: whether a position passes is the data's to say, and a branch
+// the processor cannot foresee costs more than the comparisons it saves.
+template <bool kShared, std::size_t kDims>
+[[gnu::always_inline]] inline bool real_pass(const search_positions& at, const search_query& query,
+                                             std::size_t q) {
+  const std::int32_t* value = &at.value[q * at.value_stride];
+  if constexpr (kDims == 0) {
+    return kShared ? displaces(value, at.identity[q], query.bound, query.identity, at.dims)
+                   : within(value, query.bound, at.dims);
+  } else {
+    bool passes = !kShared || at.identity[q] != query.identity;
+    for (std::size_t k = 0; k < kDims; ++k) passes &= value[k] <= query.bound[k];
+    return passes;
+  }
+}
+
 // Tests the chunk of kChunk positions from p on the coarse keys, for vectors
 // of kVector bytes, and returns one bit per position, the first lowest: set
 // where the position passes.
@@ -75,7 +108,7 @@ struct byte_vector {
 // are all 0 is passed over without touching the real keys; that is where the
 // time goes, so it is the part written in vectors, and the flags are turned
 // into bits only for a chunk where some position passes.
-template <std::size_t kVector, bool kShared>
+template <std::size_t kVector, bool kShared, std::size_t kDims>
 [[gnu::always_inline]] inline std::uint64_t coarse_pass(const search_positions& at, std::size_t p,
                                                         const search_query& query) {
   using bytes = typename byte_vector<kVector>::type;
@@ -88,7 +121,7 @@ template <std::size_t kVector, bool kShared>
       other[t] = at.identity[p + t] != query.identity ? 0xff : 0;
     std::memcpy(part, other, kChunk);
   }
-  for (std::size_t k = 0; k < at.dims; ++k) {
+  for (std::size_t k = 0; k < dims_of<kDims>(at); ++k) {
     const std::uint8_t* v = &at.coarse[k * at.stride + p];
     const std::uint8_t limit = query.coarse_bound[k];
     for (std::size_t q = 0; q < kParts; ++q) {
@@ -119,31 +152,48 @@ template <std::size_t kVector, bool kShared>
 // keys: the first position that passes both is the answer.
 // Where no other position holds the query's identity (not shared), the
 // identities are not read at all.
-template <std::size_t kVector, bool kShared>
+template <std::size_t kVector, bool kShared, std::size_t kDims>
 [[gnu::always_inline]] inline std::size_t find_from(const search_positions& at,
                                                     const search_query& query, std::size_t p,
                                                     std::size_t to) {
   for (; p < to; p += kChunk) {
-    std::uint64_t bits = coarse_pass<kVector, kShared>(at, p, query);
+    std::uint64_t bits = coarse_pass<kVector, kShared, kDims>(at, p, query);
     if (bits == 0) continue;
     if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
     for (; bits != 0; bits &= bits - 1) {
       const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
-      if (kShared ? displaces(&at.value[q * at.value_stride], at.identity[q], query.bound,
-                              query.identity, at.dims)
-                  : within(&at.value[q * at.value_stride], query.bound, at.dims))
-        return q;
+      if (real_pass<kShared, kDims>(at, query, q)) return q;
     }
   }
   return to;
 }
 
+template <std::size_t kVector, std::size_t kDims>
+[[gnu::always_inline]] inline std::size_t find_in(const search_positions& at,
+                                                  const search_query& query, std::size_t from,
+                                                  std::size_t to) {
+  if (query.shared) return find_from<kVector, true, kDims>(at, query, from, to);
+  return find_from<kVector, false, kDims>(at, query, from, to);
+}
+
+// The search, compiled apart for one to four dimensions (most tables have
+// few columns) and once for any number.
 template <std::size_t kVector>
 [[gnu::always_inline]] inline std::size_t find(const search_positions& at,
                                                const search_query& query, std::size_t from,
                                                std::size_t to) {
-  if (query.shared) return find_from<kVector, true>(at, query, from, to);
-  return find_from<kVector, false>(at, query, from, to);
+  switch (at.dims) {
+    case 1:
+      return find_in<kVector, 1>(at, query, from, to);
+    case 2:
+      return find_in<kVector, 2>(at, query, from, to);
+    case 3:
+      return find_in<kVector, 3>(at, query, from, to);
+    case 4:
+      return find_in<kVector, 4>(at, query, from, to);
+    default:
+      return find_in<kVector, 0>(at, query, from, to);
+  }
 }
 
 // The search on the 16-byte vectors that every target machine has.
@@ -162,12 +212,82 @@ __attribute__((target("avx2"))) std::size_t find_avx2(const search_positions& at
 }
 #endif
 
+#ifdef RELCALC_AVX512_KERNEL
+// find_from on 64-byte vectors with AVX-512's mask registers: a chunk is one
+// vector per dimension, and each comparison gives the chunk's bits at once,
+// one per position, the first lowest, so the flags are never held as bytes.
+// The rest is find_from's.
+template <bool kShared, std::size_t kDims>
+__attribute__((target("avx512f,avx512bw"))) std::size_t find_from_avx512(const search_positions& at,
+                                                                         const search_query& query,
+                                                                         std::size_t p,
+                                                                         std::size_t to) {
+  static_assert(kChunk == 64);
+  for (; p < to; p += kChunk) {
+    std::uint64_t bits = ~std::uint64_t{0};
+    if (kShared) {
+      const __m512i id = _mm512_set1_epi32(static_cast<int>(query.identity));
+      bits = 0;
+      for (std::size_t q = 0; q < 4; ++q)
+        bits |= std::uint64_t{_mm512_cmpneq_epu32_mask(_mm512_loadu_si512(at.identity + p + 16 * q),
+                                                       id)}
+                << (16 * q);
+    }
+    for (std::size_t k = 0; k < dims_of<kDims>(at); ++k)
+      bits &= _mm512_cmple_epu8_mask(_mm512_loadu_si512(&at.coarse[k * at.stride + p]),
+                                     _mm512_set1_epi8(static_cast<char>(query.coarse_bound[k])));
+    if (bits == 0) continue;
+    if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
+      if (real_pass<kShared, kDims>(at, query, q)) return q;
+    }
+  }
+  return to;
+}
+
+template <std::size_t kDims>
+__attribute__((target("avx512f,avx512bw"))) std::size_t find_in_avx512(const search_positions& at,
+                                                                       const search_query& query,
+                                                                       std::size_t from,
+                                                                       std::size_t to) {
+  if (query.shared) return find_from_avx512<true, kDims>(at, query, from, to);
+  return find_from_avx512<false, kDims>(at, query, from, to);
+}
+
+// The search for machines with AVX-512 (F and BW), by the number of
+// dimensions as find; usable_kernels offers it only where the processor has
+// them.
+__attribute__((target("avx512f,avx512bw"))) std::size_t find_avx512(const search_positions& at,
+                                                                    const search_query& query,
+                                                                    std::size_t from,
+                                                                    std::size_t to) {
+  switch (at.dims) {
+    case 1:
+      return find_in_avx512<1>(at, query, from, to);
+    case 2:
+      return find_in_avx512<2>(at, query, from, to);
+    case 3:
+      return find_in_avx512<3>(at, query, from, to);
+    case 4:
+      return find_in_avx512<4>(at, query, from, to);
+    default:
+      return find_in_avx512<0>(at, query, from, to);
+  }
+}
+#endif
+
 // The kernels this build holds and this machine runs, the portable one first.
 std::vector<search_kernel> usable_kernels() {
   std::vector<search_kernel> kernels = {{"portable", find_portable}};
 #ifdef RELCALC_AVX2_KERNEL
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", find_avx2});
+#endif
+#ifdef RELCALC_AVX512_KERNEL
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    kernels.push_back({"avx512", find_avx512});
 #endif
   return kernels;
 }

@@ -2,9 +2,9 @@
 // range whose row is less than or equal to a given row, tested many positions
 // at a time on one-byte coarse keys. It is written once for the vector width
 // that every machine of the target has (16 bytes: SSE2 on x86-64, NEON on
-// aarch64); where the compiler and the C library allow it, a version for wider
-// vectors (AVX2 on x86-64) is built beside it and chosen at start-up when the
-// machine has them. This file's external interface is search_positions,
+// aarch64); where the compiler and the C library allow it, versions for wider
+// vectors (AVX2 and AVX-512 on x86-64) are built beside it and the widest the
+// machine has is chosen at start-up. This file's external interface is search_positions,
 // search_query, displaces, search_kernel, search_kernels and
 // default_search_kernel.
 #ifndef RELCALC_SEARCH_KERNEL_H_
@@ -76,7 +76,7 @@ using search_function = std::size_t (*)(const search_positions& positions,
                                         const search_query& query, std::size_t from,
                                         std::size_t to);
 
-// One version of the search and its name ("portable", "avx2").
+// One version of the search and its name ("portable", "avx2", "avx512").
 struct search_kernel {
   const char* name;
   search_function find;
