@@ -55,31 +55,66 @@ struct column_keys {
   std::int32_t left(std::size_t r) const { return quoted[r] ? rank[r] : number[r]; }
 };
 
-// The first eight bytes of a value as a number that orders like the bytes,
-// the missing ones of a shorter value counting as zero.
-std::uint64_t text_prefix(std::string_view value) {
+// Eight bytes of a value from `from` on as a number that orders like the
+// bytes, the missing ones of a shorter value counting as zero.
+std::uint64_t text_prefix(std::string_view value, std::size_t from) {
   std::uint64_t prefix = 0;
-  for (std::size_t k = 0; k < 8; ++k)
+  for (std::size_t k = from; k < from + 8; ++k)
     prefix = prefix << 8 | (k < value.size() ? static_cast<unsigned char>(value[k]) : 0u);
   return prefix;
 }
 
+// A value's first sixteen bytes, as two numbers that order like them, its
+// length and its row.
+struct text_start {
+  std::uint64_t first;
+  std::uint64_t second;
+  std::uint32_t size;
+  std::uint32_t row;
+
+  // True when the two values' first sixteen bytes are the same.
+  bool same_start(const text_start& other) const {
+    return first == other.first && second == other.second;
+  }
+  // True when both values lie within their first sixteen bytes.
+  bool both_short(const text_start& other) const { return size <= 16 && other.size <= 16; }
+};
+
 // Gives every value of the column its text rank. Values are sorted by their
-// first eight bytes, and by all their bytes only where those are equal.
+// first sixteen bytes, and by all their bytes only where those are equal:
+// values that differ there differ, and order as those bytes do; two values
+// whose first sixteen bytes hold all of both are ordered by their length
+// (the missing bytes count as zero, so the shorter one is a prefix of the
+// other, or they are equal). Only longer values of one start are compared
+// whole, in the sort and when the ranks are counted. (With the first eight
+// bytes alone, values such as 'pkg12345', and equal values, were compared
+// whole: 0.2 s of 317,770 rows' ordering, on one thread before the
+// simulation's threads start.)
 void rank_texts(const row_store& rows, std::size_t column, column_keys& keys) {
   const std::size_t n = rows.size();
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_text(n);
-  for (std::size_t r = 0; r < n; ++r)
-    by_text[r] = {text_prefix(rows[r][column]), static_cast<std::uint32_t>(r)};
-  std::sort(by_text.begin(), by_text.end(), [&](const auto& a, const auto& b) {
+  std::vector<text_start> by_text(n);
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::string_view value = rows[r][column];
+    by_text[r] = {text_prefix(value, 0), text_prefix(value, 8),
+                  static_cast<std::uint32_t>(std::min<std::size_t>(value.size(), UINT32_MAX)),
+                  static_cast<std::uint32_t>(r)};
+  }
+  std::sort(by_text.begin(), by_text.end(), [&](const text_start& a, const text_start& b) {
     if (a.first != b.first) return a.first < b.first;
-    return rows[a.second][column] < rows[b.second][column];
+    if (a.second != b.second) return a.second < b.second;
+    if (a.both_short(b)) return a.size < b.size;
+    return rows[a.row][column] < rows[b.row][column];
   });
+  auto same_value = [&](const text_start& a, const text_start& b) {
+    if (!a.same_start(b)) return false;
+    if (a.both_short(b)) return a.size == b.size;
+    return rows[a.row][column] == rows[b.row][column];
+  };
   keys.rank.resize(n);
   std::int32_t rank = 0;
   for (std::size_t t = 0; t < n; ++t) {
-    if (t > 0 && rows[by_text[t - 1].second][column] != rows[by_text[t].second][column]) ++rank;
-    keys.rank[by_text[t].second] = rank;
+    if (t > 0 && !same_value(by_text[t - 1], by_text[t])) ++rank;
+    keys.rank[by_text[t].row] = rank;
   }
 }
 

@@ -80,7 +80,7 @@ TEST(OrderRows, FollowsTheExchangeOrdering) {
 struct small_world {
   std::size_t width;
   std::size_t max_rows;
-  std::vector<const char*> alphabet;
+  std::vector<std::string_view> alphabet;
 };
 
 // Returns the number of tables compared.
@@ -94,7 +94,7 @@ std::size_t check_every_table(const small_world& world) {
       row_store store;
       for (std::size_t r = 0; r < n; ++r) {
         for (std::size_t k = 0; k < world.width; ++k) {
-          rows[r].push_back(world.alphabet[digit[r * world.width + k]]);
+          rows[r].emplace_back(world.alphabet[digit[r * world.width + k]]);
           store.add_value(rows[r].back());
         }
         store.end_row();
@@ -127,6 +127,15 @@ TEST(ExchangeOrder, AgreesWithTheLiteralModelOnEverySmallTable) {
       {2, 5, {"7", "07", "'7'"}},
       {3, 3, {"1", "07", "'7'"}},
       {3, 4, {"7", "'7'"}},
+      // Texts around the sixteen bytes that text ranks sort on before
+      // comparing whole values: equal there and differing after, one a
+      // prefix of another across that boundary, and a zero byte that a
+      // shorter value's missing bytes must not be taken for.
+      {1,
+       5,
+       {"'abcdefghijklmnop'", "'abcdefghijklmnoq'", "'abcdefghijklmno",
+        std::string_view("'ab\0", 4), "'ab'", "'ab"}},
+      {2, 3, {"'abcdefghijklmnop'", "'abcdefghijklmnoq'", "'abcdefghijklmno", "1"}},
   };
   for (const small_world& world : worlds) check_every_table(world);
 }
