@@ -40,7 +40,16 @@ namespace relcalc {
 namespace {
 
 constexpr std::size_t kLevels = 256;
-constexpr std::size_t kMaxGroup = 128;  // passes that take each block in turn, at most
+// Passes that take each block in turn, at most. A group reads each block's
+// keys once for all its passes and then from its own cache; more passes in
+// a group read the positions from memory shared with the other threads
+// fewer times. Measured on 15 threads (wall, processor seconds): 10^5
+// random two-column rows 0.21 s, 1.61 s with groups of 128 passes, 0.19 s,
+// 1.29 s with 256, 0.18 s, 1.12 s with 512, 0.18 s, 1.08 s with 1,024;
+// 317,770 rows of the package shape 0.76 s, 4.54 s with 128, 0.61 s, 3.67 s
+// with 512, 0.87 s, 4.45 s with 1,024, whose first groups keep the others
+// waiting longer.
+constexpr std::size_t kMaxGroup = 512;
 constexpr std::size_t kMaxBlock = 128;  // positions in a group's first block, at most
 constexpr std::size_t kFarBlocks = 4;   // a group's blocks grow to this many first ones
 // Passes in a group and positions in a block on one thread.
