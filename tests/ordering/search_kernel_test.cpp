@@ -56,11 +56,12 @@ TEST(SearchKernel, ThePortableKernelComesFirstAndTheDefaultIsOneOfThem) {
 }
 
 // Every kernel against a plain scan, on ranges that start and end anywhere,
-// inside a chunk or at the end of the rows.
+// inside a chunk or at the end of the rows, in one to six dimensions (the
+// kernels are compiled apart for up to four).
 TEST(SearchKernel, EveryKernelFindsTheFirstMatchInTheRange) {
   std::mt19937 rng(99);
   for (int round = 0; round < 300; ++round) {
-    std::size_t dims = std::uniform_int_distribution<std::size_t>(1, 4)(rng);
+    std::size_t dims = std::uniform_int_distribution<std::size_t>(1, 6)(rng);
     std::size_t rows = std::uniform_int_distribution<std::size_t>(0, 300)(rng);
     int range = std::uniform_int_distribution<int>(4, 400)(rng);
     random_positions positions(rng, dims, rows, range);
