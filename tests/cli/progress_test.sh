@@ -5,7 +5,7 @@
 # terminal; one line per update with --progress elsewhere, never with
 # --no-progress or on standard output; a line that cannot be written stops,
 # not the run; and the output unchanged by all of it.
-# Usage: progress_test.sh RELCALC ROWS (the long run's rows)
+# Usage: progress_test.sh RELCALC ROWS (the long run's rows to start from)
 set -u
 relcalc=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 rows=$2
@@ -17,12 +17,26 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 
 # Two-column rows that tie as numbers but differ as text take seconds to
-# order on one thread; a one-row table takes no time.
-awk -v rows="$rows" 'BEGIN {
-  srand(1); print "o(X,Y)<-t(X,Y)"; print ""; print "t(X,Y)"
-  for (i = 0; i < rows; i++)
-    printf "%s%d,\047%09d\047\n", (rand() < 0.5 ? "0" : ""), int(rand() * 100), int(rand() * 100)
-}' >long.in
+# order on one thread; a one-row table takes no time. The rows are doubled
+# until one run alone lasts two seconds, so that every long run below draws
+# its line (after a second) and is still running when the signal comes,
+# however fast the build and the machine are.
+long_rows() {
+  awk -v rows="$1" 'BEGIN {
+    srand(1); print "o(X,Y)<-t(X,Y)"; print ""; print "t(X,Y)"
+    for (i = 0; i < rows; i++)
+      printf "%s%d,\047%09d\047\n", (rand() < 0.5 ? "0" : ""), int(rand() * 100), int(rand() * 100)
+  }' >long.in
+}
+long_rows "$rows"
+while :; do
+  begin=$(date +%s%N)
+  "$relcalc" --parallel=1 long.in timed.out || exit 1
+  [ $((($(date +%s%N) - begin) / 1000000)) -ge 2000 ] || [ "$rows" -ge 1600000 ] && break
+  rows=$((rows * 2))
+  long_rows "$rows"
+done
+rm -f timed.out
 printf 'o(X)<-t(X)\n\nt(X)\n1\n' >short.in
 # The same rows under a 41-character table name.
 name=monthly_revenue_by_region_and_product_ids
