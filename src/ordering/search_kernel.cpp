@@ -176,24 +176,34 @@ template <std::size_t kVector, std::size_t kDims>
   return find_from<kVector, false, kDims>(at, query, from, to);
 }
 
-// The search, compiled apart for one to four dimensions (most tables have
-// few columns) and once for any number.
+// `search` compiled for `dims` dimensions: apart for one to four (most tables
+// have few columns), and once for any number (0).
+template <typename Search>
+[[gnu::always_inline]] inline std::size_t by_dims(std::size_t dims, Search search) {
+  switch (dims) {
+    case 1:
+      return search.template operator()<1>();
+    case 2:
+      return search.template operator()<2>();
+    case 3:
+      return search.template operator()<3>();
+    case 4:
+      return search.template operator()<4>();
+    default:
+      return search.template operator()<0>();
+  }
+}
+
+// The search on generic vectors of kVector bytes, by the number of
+// dimensions (by_dims).
 template <std::size_t kVector>
 [[gnu::always_inline]] inline std::size_t find(const search_positions& at,
                                                const search_query& query, std::size_t from,
                                                std::size_t to) {
-  switch (at.dims) {
-    case 1:
-      return find_in<kVector, 1>(at, query, from, to);
-    case 2:
-      return find_in<kVector, 2>(at, query, from, to);
-    case 3:
-      return find_in<kVector, 3>(at, query, from, to);
-    case 4:
-      return find_in<kVector, 4>(at, query, from, to);
-    default:
-      return find_in<kVector, 0>(at, query, from, to);
-  }
+  return by_dims(
+      at.dims, [&]<std::size_t kDims>() __attribute__((always_inline)) {
+        return find_in<kVector, kDims>(at, query, from, to);
+      });
 }
 
 // The search on the 16-byte vectors that every target machine has.
@@ -262,18 +272,10 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t find_avx512(const search
                                                                     const search_query& query,
                                                                     std::size_t from,
                                                                     std::size_t to) {
-  switch (at.dims) {
-    case 1:
-      return find_in_avx512<1>(at, query, from, to);
-    case 2:
-      return find_in_avx512<2>(at, query, from, to);
-    case 3:
-      return find_in_avx512<3>(at, query, from, to);
-    case 4:
-      return find_in_avx512<4>(at, query, from, to);
-    default:
-      return find_in_avx512<0>(at, query, from, to);
-  }
+  return by_dims(
+      at.dims, [&]<std::size_t kDims>() __attribute__((always_inline)) {
+        return find_in_avx512<kDims>(at, query, from, to);
+      });
 }
 #endif
 
