@@ -142,6 +142,21 @@ template <std::size_t kVector, bool kShared, std::size_t kDims>
   return bits_of(flags);
 }
 
+// The first position of the chunk from p whose bit is set in `bits` (one per
+// position, the first lowest), that lies before `to` and whose row passes on
+// the real keys (real_pass); `to` when there is none.
+template <bool kShared, std::size_t kDims>
+[[gnu::always_inline]] inline std::size_t first_real_pass(const search_positions& at,
+                                                          const search_query& query, std::size_t p,
+                                                          std::size_t to, std::uint64_t bits) {
+  if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
+  for (; bits != 0; bits &= bits - 1) {
+    const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
+    if (real_pass<kShared, kDims>(at, query, q)) return q;
+  }
+  return to;
+}
+
 // The first position in [p, to) whose row displaces the query's: `to` when
 // there is none.
 //
@@ -159,11 +174,8 @@ template <std::size_t kVector, bool kShared, std::size_t kDims>
   for (; p < to; p += kChunk) {
     std::uint64_t bits = coarse_pass<kVector, kShared, kDims>(at, p, query);
     if (bits == 0) continue;
-    if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
-      if (real_pass<kShared, kDims>(at, query, q)) return q;
-    }
+    const std::size_t q = first_real_pass<kShared, kDims>(at, query, p, to, bits);
+    if (q != to) return q;
   }
   return to;
 }
@@ -226,7 +238,7 @@ __attribute__((target("avx2"))) std::size_t find_avx2(const search_positions& at
 // find_from on 64-byte vectors with AVX-512's mask registers: a chunk is one
 // vector per dimension, and each comparison gives the chunk's bits at once,
 // one per position, the first lowest, so the flags are never held as bytes.
-// The rest is find_from's.
+// The rest is find_from's (first_real_pass).
 template <bool kShared, std::size_t kDims>
 __attribute__((target("avx512f,avx512bw"))) std::size_t find_from_avx512(const search_positions& at,
                                                                          const search_query& query,
@@ -247,11 +259,8 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t find_from_avx512(const s
       bits &= _mm512_cmple_epu8_mask(_mm512_loadu_si512(&at.coarse[k * at.stride + p]),
                                      _mm512_set1_epi8(static_cast<char>(query.coarse_bound[k])));
     if (bits == 0) continue;
-    if (to - p < kChunk) bits &= (std::uint64_t{1} << (to - p)) - 1;
-    for (; bits != 0; bits &= bits - 1) {
-      const std::size_t q = p + static_cast<std::size_t>(__builtin_ctzll(bits));
-      if (real_pass<kShared, kDims>(at, query, q)) return q;
-    }
+    const std::size_t q = first_real_pass<kShared, kDims>(at, query, p, to, bits);
+    if (q != to) return q;
   }
   return to;
 }
