@@ -1,6 +1,7 @@
 // The handler of the signals that end a program, and holding them off from
 // the commit point on. This file's external interface is
 // prepare_ending_signals, set_signal_temp_file, set_signal_progress_line,
+// begin_progress_write, end_progress_write, leave_ending_signals_to_others,
 // hold_ending_signals and release_ending_signals (ending_signals.h).
 #include "ending_signals.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 namespace relcalc {
 
@@ -19,12 +21,31 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 // What the handler cleans up; read in the handler, so lock-free atomics.
 std::atomic<const char*> temp_file{nullptr};
 std::atomic<int> progress_fd{-1};
+// Set by the handler before it erases; set by the progress thread while it
+// writes a line (begin_progress_write).
+std::atomic<bool> ending{false};
+std::atomic<bool> line_writing{false};
 
 // Erases the progress line and removes the temporary file, then dies of the
 // signal as if unhandled: the signal stays blocked while the handler runs, so
 // raising it again takes effect when the handler returns, with the default
 // action restored.
+//
+// The progress line is written by a thread of its own, which never runs this
+// handler (leave_ending_signals_to_others). Before erasing, the handler says
+// it is ending and waits for a line being written to be out: the writer
+// marks its write before it looks whether the program is ending, the handler
+// marks the ending before it looks whether a line is being written (both
+// sequentially consistent), so either the writer sees the ending and writes
+// nothing, or the handler sees the write and waits for it; the erase then
+// comes after every line. The wait is bounded (100 ms), as a write to a
+// terminal that nobody reads can block for good.
 extern "C" void clean_up_and_die(int sig) {
+  ending.store(true);
+  for (int waited = 0; waited < 1000 && line_writing.load(); ++waited) {
+    struct timespec pause = {0, 100000};
+    nanosleep(&pause, nullptr);
+  }
   const int fd = progress_fd.load();
   if (fd >= 0) {
     constexpr char kErase[] = "\r\x1b[K";
@@ -63,6 +84,17 @@ void prepare_ending_signals() {
 void set_signal_temp_file(const char* path) { temp_file.store(path); }
 
 void set_signal_progress_line(int fd) { progress_fd.store(fd); }
+
+bool begin_progress_write() {
+  line_writing.store(true);
+  if (!ending.load()) return true;
+  line_writing.store(false);
+  return false;
+}
+
+void end_progress_write() { line_writing.store(false); }
+
+void leave_ending_signals_to_others() { mask_ending_signals(SIG_BLOCK); }
 
 void hold_ending_signals() { mask_ending_signals(SIG_BLOCK); }
 

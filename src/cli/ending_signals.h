@@ -4,7 +4,9 @@
 // quietly the same way; from the commit point on they are held off for good,
 // so that a replaced output is never reported as a failure. This file's
 // external interface is prepare_ending_signals, set_signal_temp_file,
-// set_signal_progress_line, hold_ending_signals and release_ending_signals.
+// set_signal_progress_line, begin_progress_write, end_progress_write,
+// leave_ending_signals_to_others, hold_ending_signals and
+// release_ending_signals.
 #ifndef RELCALC_ENDING_SIGNALS_H_
 #define RELCALC_ENDING_SIGNALS_H_
 
@@ -25,6 +27,21 @@ void set_signal_temp_file(const char* path);
 // Records the descriptor on which a progress line stands, for such a signal
 // to erase it, or -1 when none stands.
 void set_signal_progress_line(int fd);
+
+// Brackets the writing of a progress line, so that such a signal erases it
+// only once it is written: true when the line may be written, false when a
+// signal is ending the program (write nothing then). Every true is to be
+// followed by end_progress_write once the line is out. REQUIRES: called by
+// a thread that has called leave_ending_signals_to_others.
+bool begin_progress_write();
+
+// Ends the bracket that begin_progress_write opened.
+void end_progress_write();
+
+// Blocks those signals in the calling thread for good, so that another
+// thread takes them: for the thread that writes the progress line, which
+// the signal's handler waits for.
+void leave_ending_signals_to_others();
 
 // Holds off those signals in the calling thread for the rest of the process:
 // the commit point, after which the program finishes whatever arrives (a

@@ -3,13 +3,11 @@
 // progress_reporter (progress_reporter.h).
 #include "progress_reporter.h"
 
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <system_error>
 #include <vector>
@@ -170,11 +168,10 @@ void progress_reporter::write_between(const std::function<void()>& write) {
 
 void progress_reporter::report() {
   // A standard error whose reader went away makes the writes fail with EPIPE
-  // here instead of ending the run.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  // here instead of ending the run; the signals that end the program are
+  // taken by another thread, whose handler waits for a line being written
+  // here before it erases it.
+  leave_ending_signals_to_others();
   const clock::duration tick = redraw_ ? clock::duration(std::chrono::milliseconds(100))
                                        : clock::duration(std::chrono::seconds(1));
   std::unique_lock<std::mutex> lock(mutex_);
@@ -225,9 +222,12 @@ progress_snapshot progress_reporter::take_snapshot() {
 bool progress_reporter::show(const std::string& line) {
   if (!redraw_) return write_all(fd_, (line + "\n").data(), line.size() + 1) == 0;
   const std::string text = "\r" + line + "\x1b[K";
+  if (!begin_progress_write()) return false;
   drawn_ = true;
   set_signal_progress_line(fd_);
-  if (write_all(fd_, text.data(), text.size()) == 0) return true;
+  const bool written = write_all(fd_, text.data(), text.size()) == 0;
+  end_progress_write();
+  if (written) return true;
   drawn_ = false;
   set_signal_progress_line(-1);
   return false;
