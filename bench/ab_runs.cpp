@@ -6,50 +6,22 @@
 //   ab_runs RUNS -- COMMAND_A... -- COMMAND_B...
 // A command's standard output goes to /dev/null; a run that fails stops the
 // comparison.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
 namespace {
 
-// One run: wall and processor seconds and peak resident bytes; seconds < 0
-// on failure.
-struct measurement {
-  double seconds = -1;
-  double cpu_seconds = 0;
-  long peak_bytes = 0;
-};
+using measurement = child_measurement;
 
-double seconds_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-measurement run(const std::vector<char*>& argv) {
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  measurement m;
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  m.cpu_seconds = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
-  m.peak_bytes = usage.ru_maxrss * 1024;
-  return m;
+// One run of `argv` with its standard output to /dev/null.
+measurement run(const std::vector<std::string>& argv) {
+  return run_child(argv, "/dev/null", nullptr, 0);
 }
 
 template <typename T>
@@ -63,7 +35,7 @@ void report(const char* name, const std::vector<measurement>& runs) {
   std::vector<long> peaks;
   for (const measurement& m : runs) {
     seconds.push_back(m.seconds);
-    cpu.push_back(m.cpu_seconds);
+    cpu.push_back(m.cpu_seconds());
     peaks.push_back(m.peak_bytes);
   }
   std::printf(
@@ -79,7 +51,7 @@ void report(const char* name, const std::vector<measurement>& runs) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 0;
-  std::vector<char*> command[2];
+  std::vector<std::string> command[2];
   int which = -1;
   for (int i = 2; i < argc; ++i) {
     if (std::string(argv[i]) == "--" && which < 1) {
@@ -93,7 +65,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<measurement> results[2];
-  for (auto& c : command) c.push_back(nullptr);
   for (int r = 0; r < runs; ++r) {
     for (int c = 0; c < 2; ++c) {
       measurement m = run(command[c]);
@@ -109,11 +80,11 @@ int main(int argc, char** argv) {
   std::vector<double> a, b, a_cpu, b_cpu;
   for (const measurement& m : results[0]) {
     a.push_back(m.seconds);
-    a_cpu.push_back(m.cpu_seconds);
+    a_cpu.push_back(m.cpu_seconds());
   }
   for (const measurement& m : results[1]) {
     b.push_back(m.seconds);
-    b_cpu.push_back(m.cpu_seconds);
+    b_cpu.push_back(m.cpu_seconds());
   }
   std::printf("B/A medians: wall %.3f, processor %.3f\n", median(b) / median(a),
               median(b_cpu) / median(a_cpu));

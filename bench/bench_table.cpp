@@ -4,12 +4,10 @@
 // [CAP_SECONDS [WORKLOAD]]; with WORKLOAD, only the workloads whose name holds
 // it (or, for a WORKLOAD ending in '$', whose name is the rest of it).
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,62 +16,24 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
 namespace {
 
-// One measured child run: wall seconds, processor seconds (user and
-// system) and peak resident memory in bytes; seconds < 0 when the run was
-// cut at the cap or failed.
-struct measurement {
-  double seconds = -1;
-  double user = 0;
-  double system = 0;
-  long peak_bytes = 0;
-  double cpu_seconds = 0;  // user and system time of the child
-};
+using measurement = child_measurement;
 
-double seconds_of(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-}
-
-measurement run_child(const std::vector<std::string>& argv, double cap, const char* stdout_path) {
-  std::fflush(stdout);
-  auto start = std::chrono::steady_clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    if (stdout_path != nullptr) {
-      if (std::freopen(stdout_path, "w", stdout) == nullptr) _exit(127);
-    }
-    // The findings of --check and --warn are written, not shown.
-    if (std::freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (cap > 0) alarm(static_cast<unsigned>(cap) + 1);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  measurement m;
-  double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  // --check ends with status 1 when it found something.
+// A child run of relcalc or another command, its standard error dropped (the
+// findings of --check and --warn are written, not shown); --check ends with
+// status 1 when it found something, which counts as done.
+measurement measure(const std::vector<std::string>& argv, double cap, const char* stdout_path) {
   const int ok = argv.size() > 1 && argv[1] == "--check" ? 1 : 0;
-  if (WIFEXITED(status) && WEXITSTATUS(status) <= ok && (cap <= 0 || elapsed <= cap))
-    m.seconds = elapsed;
-  m.user = seconds_of(usage.ru_utime);
-  m.system = seconds_of(usage.ru_stime);
-  m.peak_bytes = usage.ru_maxrss * 1024;
-  m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return m;
+  return run_child(argv, stdout_path, "/dev/null", cap, ok);
 }
 
 measurement median_of(int runs, const std::vector<std::string>& argv, const char* out = nullptr) {
   std::vector<measurement> all;
   all.reserve(static_cast<std::size_t>(runs));
-  for (int r = 0; r < runs; ++r) all.push_back(run_child(argv, 0, out));
+  for (int r = 0; r < runs; ++r) all.push_back(measure(argv, 0, out));
   std::sort(all.begin(), all.end(),
             [](const measurement& a, const measurement& b) { return a.seconds < b.seconds; });
   return all[all.size() / 2];
@@ -468,7 +428,7 @@ void export_rows(const std::string& exporter, const std::string& dir) {
           "| %s | %ld | %s | %s | %s | - | %.0f MB/s of %s output, %.0f MB/s of CPU time |\n",
           run.name, n, human(file_size(in)).c_str(), seconds(m.seconds).c_str(),
           human(m.peak_bytes).c_str(), static_cast<double>(written) / 1e6 / m.seconds,
-          human(written).c_str(), static_cast<double>(written) / 1e6 / m.cpu_seconds);
+          human(written).c_str(), static_cast<double>(written) / 1e6 / m.cpu_seconds());
       std::fflush(stdout);
     }
   }
@@ -570,7 +530,7 @@ int main(int argc, char** argv) {
       std::string model_text = "-", ratio = "-";
       if (n == w.model_size) {
         std::string model_out = dir + "/model_output.txt";
-        measurement theirs = run_child({model, in, model_out}, cap, nullptr);
+        measurement theirs = measure({model, in, model_out}, cap, nullptr);
         model_text = seconds(theirs.seconds);
         if (theirs.seconds >= 0) {
           char text[32];
