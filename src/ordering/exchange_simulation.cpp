@@ -291,9 +291,8 @@ class simulation {
   bool ends_in_a_chain() {
     std::uint64_t exchanges = 0;
     bool found = false;
-    std::vector<std::int32_t> record(record_);
-    std::vector<std::uint8_t> coarse(d_);
-    held_row champion{record.data(), coarse.data(), 0};
+    champion_room room = make_room(1);
+    held_row& champion = room.rows[0];
     for (std::size_t k = 1; !found && k <= kChainChecks && k + 1 < n_; k *= 2) {
       for (; first_pass_ < k; ++first_pass_) {
         hold(first_pass_, champion);
@@ -522,12 +521,8 @@ class simulation {
   // champions of a group's passes held in this thread's own arrays.
   void run_groups(unsigned t) {
     unsigned spins = kMaxSpins;  // this thread's spin budget, as wait_for sizes it
-    std::vector<std::int32_t> records(group_ * record_);
-    std::vector<std::uint8_t> coarse(group_ * d_);
-    std::vector<held_row> champions(group_);
-    for (std::size_t i = 0; i < group_; ++i)
-      champions[i] = {&records[i * record_], &coarse[i * d_], 0};
-    for (std::size_t g = t; g < groups_; g += threads_) run_group(g, champions.data(), spins);
+    champion_room room = make_room(group_);
+    for (std::size_t g = t; g < groups_; g += threads_) run_group(g, room.rows.data(), spins);
   }
 
   // Runs the passes of group g block by block, each block once every earlier
@@ -639,6 +634,23 @@ class simulation {
     slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
     while (slot.word.load(std::memory_order_seq_cst) < want) slot.woken.wait(hold);
     slot.sleepers.fetch_sub(1, std::memory_order_relaxed);
+  }
+
+  // Champions held aside: rows[i] points into records and coarse, which the
+  // room owns, so that a moved room keeps them valid.
+  struct champion_room {
+    std::vector<std::int32_t> records;
+    std::vector<std::uint8_t> coarse;
+    std::vector<held_row> rows;
+  };
+
+  // Room for `count` champions, each in the layout of a position's.
+  champion_room make_room(std::size_t count) const {
+    champion_room room{std::vector<std::int32_t>(count * record_),
+                       std::vector<std::uint8_t>(count * d_), std::vector<held_row>(count)};
+    for (std::size_t i = 0; i < count; ++i)
+      room.rows[i] = {&room.records[i * record_], &room.coarse[i * d_], 0};
+    return room;
   }
 
   // Copies the row at position p into `held`, as the champion of the pass
