@@ -1,6 +1,7 @@
 // Finding what only evaluating an input shows: rules that derive nothing and
 // conditions that set a column instead of testing an empty value. This
-// file's external interface is just check_evaluation (evaluation_checks.h).
+// file's external interface is report_of and check_evaluation
+// (evaluation_checks.h).
 #include "evaluation_checks.h"
 
 #include <algorithm>
@@ -11,6 +12,23 @@
 #include "condition.h"
 
 namespace relcalc {
+
+rule_report report_of(const rule_result& result) {
+  rule_report report;
+  if (!result.is_rule) return report;
+  assert(result.empty_sets.size() == result.plan.conditions.size());
+  report.is_rule = true;
+  report.rows = result.rows;
+  for (std::size_t i = 0; i < result.empty_sets.size(); ++i) {
+    const condition& c = result.plan.conditions[i];
+    if (result.empty_sets[i] != 0)
+      report.empty_set.push_back({result.body_at + result.plan.condition_at[i],
+                                  c.left.size() + 1 + c.right.size(), result.empty_sets[i]});
+  }
+  std::sort(report.empty_set.begin(), report.empty_set.end(),
+            [](const empty_set_count& a, const empty_set_count& b) { return a.at < b.at; });
+  return report;
+}
 
 void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
                       std::span<const std::pair<std::size_t, std::size_t>> foreseen,

@@ -1,60 +1,47 @@
 // The rule phase, one rule at a time: the head's table found or created, the
 // rule planned, and the rows it derives appended. This file's external
-// interface is rule_report, rule_stats and evaluate_rule.
+// interface is rule_result and evaluate_rule.
 #ifndef RELCALC_EVALUATION_H_
 #define RELCALC_EVALUATION_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "derivation_log.h"
+#include "enumeration.h"
 #include "index_cache.h"
+#include "offset_list.h"
+#include "rule_plan.h"
 #include "table.h"
 
 namespace relcalc {
 
-// A condition that set a head column which an atom binds, because that
-// atom's value was empty: where its item lies in the rule line, and in how
-// many appended rows it did so (never 0).
-struct empty_set_count {
-  std::size_t at = 0;
-  std::size_t size = 0;
+// What evaluating one rule line did. Invariant: when is_rule is false the
+// line holds no "<" and every other member is as default-made; else the rule
+// appended rows first_row to first_row + rows - 1 of table plan.head, and
+// `sources` and `empty_sets` are as combinations_found describes them, filled
+// only where they were asked for.
+struct rule_result {
+  std::size_t rule = 0;         // the rule line's position in the rule list
+  bool is_rule = false;         // the line holds "<"
+  std::string_view head_text;   // the head as the rule writes it, a view into the line
+  std::size_t body_at = 0;      // the byte offset of the body in the line
+  rule_plan plan;               // the rule as it ran; whoever watches may take it
+  std::size_t first_row = 0;
   std::size_t rows = 0;
+  std::uint64_t combinations = 0;  // the combinations that got past every atom
+  std::vector<std::size_t> empty_sets;
+  offset_list sources;
 };
 
-// What evaluating one rule line did, for the findings that only the
-// evaluation can see. Invariant: `empty_set` is in the order of the items'
-// offsets.
-struct rule_report {
-  bool is_rule = false;  // the line holds "<"
-  std::size_t rows = 0;  // the rows the rule appended
-  std::vector<empty_set_count> empty_set;
-};
-
-// What evaluating one rule line cost, for --stats. Invariant: atom_rows has
-// one entry per atom, in the order the atoms ran.
-struct rule_stats {
-  bool is_rule = false;                // the line holds "<"
-  std::string head_text;               // the head as the rule writes it
-  std::size_t head = 0;                // the head's table
-  std::vector<std::size_t> atom_rows;  // the rows each atom's table held for the rule
-  std::uint64_t combinations = 0;      // the combinations that got past every atom
-  std::size_t rows = 0;                // the rows the rule appended
-};
-
-// Evaluates one rule line: finds or creates its head's table and appends the
-// rows the rule derives. A line without "<" is no rule and changes nothing.
+// Evaluates rule line `rule`, at position `k` of the rule list: finds or
+// creates its head's table and appends the rows the rule derives, recording
+// what `wants` asks for. A line without "<" is no rule and changes nothing.
 // The rule sees the rows its atoms' tables hold before it runs, its own new
-// rows included only once it has ended. When `report` is given, it receives
-// what the rule did; when `derivation` is given, where each appended row came
-// from (all but its `rule`); when `stats` is given, what the rule cost.
-// Returns false for a line without "<".
-bool evaluate_rule(std::string_view rule, table_store& store, name_index& index,
-                   index_cache& indexes, rule_report* report = nullptr,
-                   rule_derivation* derivation = nullptr, rule_stats* stats = nullptr);
+// rows included only once it has ended.
+rule_result evaluate_rule(std::string_view rule, std::size_t k, table_store& store,
+                          name_index& index, index_cache& indexes, rule_wants wants = {});
 
 }  // namespace relcalc
 

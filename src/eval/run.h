@@ -1,65 +1,92 @@
 // One whole run over an input, from the first input line to the last output
-// line: the echo, the rule phase and the derived tables; and a run kept whole
-// to look into afterwards. This file's external interface is run_hooks, run,
-// run_on_text, recorded_run and run_recorded.
+// line: the echo, the rule phase and the derived tables, told to a watcher
+// as they happen. This file's external interface is run and run_on_text.
 #ifndef RELCALC_RUN_H_
 #define RELCALC_RUN_H_
 
+#include <cassert>
 #include <cstddef>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "derivation_log.h"
-#include "evaluation.h"
-#include "input.h"
+#include "index_cache.h"
 #include "line_reader.h"
 #include "output_buffer.h"
-#include "run_stats.h"
-#include "table.h"
+#include "results.h"
+#include "run_watch.h"
 
 namespace relcalc {
 
-// What a caller does between the phases of a run. Each hook that is set
-// returns false to end the run there, with nothing more written.
-struct run_hooks {
-  std::function<bool()> after_reading;  // the input is read and echoed, no rule has run
-  std::function<bool()> after_rules;    // every rule has run, no derived table is written
-};
+// The parts of run() that do not depend on its watcher.
+namespace run_parts {
+
+// Reads and echoes the rules and tables of `in` into `state`. The rows of a
+// table read are kept when a rule reads it or `asks_for` names it. Returns,
+// for each rule line, the tables read that no later rule reads.
+std::vector<std::vector<std::size_t>> read_input(
+    line_reader& in, output_buffer& out, const std::function<bool(std::string_view)>& asks_for,
+    run_state& state);
+
+// Records that the rule phase begins; then that rule line `k` does.
+void begin_rules(const run_state& state);
+void begin_rule(std::size_t k);
+
+// Gives back the rows of `tables`, whose rows no later rule reads, with
+// their indexes.
+void give_back(const std::vector<std::size_t>& tables, run_state& state, index_cache& indexes);
+
+// Gives back every table read before the derived tables are written.
+void begin_results(run_state& state);
+
+// Records that the run is over.
+void end_run();
+
+}  // namespace run_parts
 
 // Reads and echoes the input, evaluates every rule in order, then writes the
-// derived tables, ordering large ones on up to `threads` threads. Stream
-// errors are left in `in` and `out` for the caller. When `reports` is given,
-// it receives one report per rule line, in order, complete when
-// hooks->after_rules is called; when `stats` is given, what each rule, each
-// table and each phase cost. REQUIRES: threads >= 1.
-void run(line_reader& in, output_buffer& out, std::vector<rule_report>* reports = nullptr,
-         unsigned threads = 1, const run_hooks& hooks = {}, run_stats* stats = nullptr);
+// derived tables, ordering large ones on up to `threads` threads, telling
+// `watch` of each step (run_watch.h); a watcher can end the run after the
+// input is read or after the rules have run, with nothing more written.
+// Stream errors are left in `in` and `out` for the caller. REQUIRES:
+// threads >= 1.
+template <typename Watch>
+void run(line_reader& in, output_buffer& out, unsigned threads, Watch& watch) {
+  assert(threads >= 1);
+  if constexpr (Watch::kLines) in.watch([&watch](std::string_view line) { watch.line_read(line); });
+  run_state state;
+  const std::vector<std::vector<std::size_t>> read_last_by = run_parts::read_input(
+      in, out, [&watch](std::string_view name) { return watch.asks_for(name); }, state);
+  if constexpr (Watch::kLines) in.watch({});
+  if (!watch.input_read(state)) return run_parts::end_run();
+  index_cache indexes;
+  run_parts::begin_rules(state);
+  for (std::size_t k = 0; k < state.rules.size(); ++k) {
+    run_parts::begin_rule(k);
+    watch.rule_begins(k);
+    rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, indexes,
+                                       {Watch::kSources, Watch::kEmptySets});
+    watch.rule_ends(result);
+    if constexpr (!Watch::kKeepsRows) run_parts::give_back(read_last_by[k], state, indexes);
+  }
+  if (!watch.rules_ended(state)) return run_parts::end_run();
+  run_parts::begin_results(state);
+  write_results(state.store, out, threads, watch);
+  run_parts::end_run();
+  out.flush();
+  watch.run_ends(state);
+}
+
+// Reads and echoes the input, evaluates every rule and writes the derived
+// tables, watched by nobody.
+inline void run(line_reader& in, output_buffer& out, unsigned threads = 1) {
+  run_watch nobody;
+  run(in, out, threads, nobody);
+}
 
 // Runs over an input held in memory and returns the output's bytes.
 std::string run_on_text(std::string_view input);
-
-// A run after its rule phase, with everything kept that tells why a row is
-// there. Invariant: the first header_lines.size() tables of the store are
-// the tables read, in order, and header_lines[t] is the line number of table
-// t's header, so that its row r read from the input stands on line
-// header_lines[t] + 1 + r; every row a rule appended has its derivation in
-// `derivations`, every other row was read.
-struct recorded_run {
-  rule_list rules;  // rule line k stands on line k + 1
-  table_store store;
-  name_index index;
-  std::vector<std::size_t> header_lines;
-  derivation_log derivations;
-};
-
-// Reads the input and evaluates every rule in order, recording where every
-// appended row came from; writes nothing and orders nothing. The rows of a
-// table read are kept when a rule reads the table or `asked` names it, and
-// are never given back. A stream error is left in `in` for the caller.
-void run_recorded(line_reader& in, std::span<const std::string> asked, recorded_run& run);
 
 }  // namespace relcalc
 

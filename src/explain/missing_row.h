@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "row_pattern.h"
-#include "run.h"
+#include "recorded_run.h"
 
 namespace relcalc {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "evaluation_checks.h"
 #include "finding_names.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
 #include "spelling.h"
+#include "warned_run.h"
 
 namespace relcalc {
 namespace {
@@ -24,23 +24,24 @@ namespace {
 // separated by spaces. With `evaluate`, the input is run as well, as --warn
 // does, and the evaluation's findings are included.
 std::string findings(std::string_view input, bool evaluate = false) {
-  diagnostics found({{}, 0});
-  input_checker checker(found);
+  std::vector<diagnostic> batches;
   line_reader in(input);
   if (evaluate) {
     std::string output;
     output_buffer out(&output);
-    in.watch([&checker](std::string_view line) { checker.add_line(line); });
-    std::vector<rule_report> reports;
-    run(in, out, &reports);
-    checker.finish();
-    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    // Both batches are left in one, in input order.
+    warn_watch warned({{}, 0}, [](diagnostics&, warn_batch) { return true; });
+    run(in, out, 1, warned);
+    batches = warned.found().batch();
   } else {
+    diagnostics found({{}, 0});
+    input_checker checker(found);
     for (std::string_view line; in.next(line);) checker.add_line(line);
     checker.finish();
+    batches = found.batch();
   }
   std::string s;
-  for (const diagnostic& d : found.batch()) {
+  for (const diagnostic& d : batches) {
     if (!s.empty()) s += ' ';
     s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
   }

@@ -16,7 +16,9 @@ struct explained {
 
 explained explain(const std::string& input, std::vector<std::string> rows) {
   explained e;
-  e.found = explain_text(input, "in.txt", rows, e.out, e.errors);
+  std::vector<unexplained> errors;
+  e.found = explain_text(input, "in.txt", rows, e.out, errors);
+  e.errors = unexplained_text(errors, "relcalc");
   return e;
 }
 

@@ -1,17 +1,28 @@
 // What a run cost, as --stats shows it: each rule, the ordering of each
 // derived table, and each phase. This file's external interface is
-// table_stats and run_stats.
+// rule_stats, table_stats and run_stats.
 #ifndef RELCALC_RUN_STATS_H_
 #define RELCALC_RUN_STATS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "evaluation.h"
 #include "ordering_stats.h"
 
 namespace relcalc {
+
+// What evaluating one rule line cost. Invariant: atom_rows has one entry per
+// atom, in the order the atoms ran.
+struct rule_stats {
+  bool is_rule = false;                // the line holds "<"
+  std::string head_text;               // the head as the rule writes it
+  std::size_t head = 0;                // the head's table
+  std::vector<std::size_t> atom_rows;  // the rows each atom's table held for the rule
+  std::uint64_t combinations = 0;      // the combinations that got past every atom
+  std::size_t rows = 0;                // the rows the rule appended
+};
 
 // What ordering and writing one derived table cost.
 struct table_stats {
