@@ -1,6 +1,7 @@
 // The combinations of rows that a planned rule visits, and the head rows it
 // accepts among them. This file's external interface is rule_wants,
-// combinations_found and enumerate_combinations.
+// combinations_found and enumerate_combinations; what it records beside them
+// is asked by rule_wants (evaluation.h).
 #ifndef RELCALC_ENUMERATION_H_
 #define RELCALC_ENUMERATION_H_
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "evaluation.h"
 #include "index_cache.h"
 #include "offset_list.h"
 #include "row_store.h"
@@ -15,13 +17,6 @@
 #include "table.h"
 
 namespace relcalc {
-
-// What an enumeration records beside the rows it accepts; a record not asked
-// for costs nothing.
-struct rule_wants {
-  bool sources = false;     // the atoms' rows that each appended row was made from
-  bool empty_sets = false;  // the conditions that set a column an empty value left unbound
-};
 
 // What an enumeration found. Invariant: `sources` holds rows.size() *
 // plan.atoms.size() row numbers when sources were asked for, else none;

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "enumeration.h"
+#include "index_cache.h"
 #include "rule_head.h"
 #include "rule_syntax.h"
 #include "run_progress.h"

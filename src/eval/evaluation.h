@@ -9,19 +9,26 @@
 #include <string_view>
 #include <vector>
 
-#include "enumeration.h"
-#include "index_cache.h"
 #include "offset_list.h"
 #include "rule_plan.h"
 #include "table.h"
 
 namespace relcalc {
 
+class index_cache;
+
+// What an evaluation records beside the rows it appends; a record not asked
+// for costs nothing.
+struct rule_wants {
+  bool sources = false;     // the atoms' rows that each appended row was made from
+  bool empty_sets = false;  // the conditions that set a column an empty value left unbound
+};
+
 // What evaluating one rule line did. Invariant: when is_rule is false the
 // line holds no "<" and every other member is as default-made; else the rule
 // appended rows first_row to first_row + rows - 1 of table plan.head, and
-// `sources` and `empty_sets` are as combinations_found describes them, filled
-// only where they were asked for.
+// `sources` and `empty_sets` are as combinations_found (enumeration.h)
+// describes them, filled only where they were asked for.
 struct rule_result {
   std::size_t rule = 0;         // the rule line's position in the rule list
   bool is_rule = false;         // the line holds "<"

@@ -4,10 +4,12 @@
 // and run_on_text (run.h).
 #include "run.h"
 
+#include <cassert>
 #include <map>
 #include <string>
 #include <utility>
 
+#include "index_cache.h"
 #include "input.h"
 #include "rule_syntax.h"
 #include "run_progress.h"
@@ -42,21 +44,26 @@ std::vector<std::vector<std::size_t>> read_input(
   return read_last_by;
 }
 
-void begin_rules(const run_state& state) {
+rule_phase::rule_phase(const run_state& state, std::vector<std::vector<std::size_t>> read_last_by)
+    : indexes_(std::make_unique<index_cache>()), read_last_by_(std::move(read_last_by)) {
+  assert(read_last_by_.size() == state.rules.size());
   run_progress& progress = current_progress();
   progress.rules.store(state.rules.size(), std::memory_order_relaxed);
   progress.rows_derived.store(0, std::memory_order_relaxed);
   progress.phase.store(run_phase::rules, std::memory_order_relaxed);
 }
 
-void begin_rule(std::size_t k) {
+rule_phase::~rule_phase() = default;
+
+rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
+  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
 }
 
-void give_back(const std::vector<std::size_t>& tables, run_state& state, index_cache& indexes) {
-  for (std::size_t t : tables) {
+void rule_phase::give_back(run_state& state, std::size_t k) {
+  for (std::size_t t : read_last_by_[k]) {
     state.store[t].rows.release();
-    indexes.forget(t);
+    indexes_->forget(t);
   }
 }
 

@@ -7,11 +7,13 @@
 #include <cassert>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "index_cache.h"
+#include "evaluation.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "results.h"
@@ -29,13 +31,27 @@ std::vector<std::vector<std::size_t>> read_input(
     line_reader& in, output_buffer& out, const std::function<bool(std::string_view)>& asks_for,
     run_state& state);
 
-// Records that the rule phase begins; then that rule line `k` does.
-void begin_rules(const run_state& state);
-void begin_rule(std::size_t k);
+// The rule phase: the column indexes its rules share, and the tables read
+// that each rule line is the last to read.
+class rule_phase {
+ public:
+  // Begins the rule phase over the rules of `state`; read_last_by[k] lists
+  // the tables read that no rule after line k reads.
+  rule_phase(const run_state& state, std::vector<std::vector<std::size_t>> read_last_by);
+  ~rule_phase();
+  rule_phase(const rule_phase&) = delete;
+  rule_phase& operator=(const rule_phase&) = delete;
 
-// Gives back the rows of `tables`, whose rows no later rule reads, with
-// their indexes.
-void give_back(const std::vector<std::size_t>& tables, run_state& state, index_cache& indexes);
+  // Evaluates rule line `k`, recording what `wants` asks for.
+  rule_result evaluate(run_state& state, std::size_t k, rule_wants wants);
+  // Gives back the rows, and the indexes, of the tables read that no rule
+  // after line `k` reads.
+  void give_back(run_state& state, std::size_t k);
+
+ private:
+  std::unique_ptr<index_cache> indexes_;
+  std::vector<std::vector<std::size_t>> read_last_by_;
+};
 
 // Gives back every table read before the derived tables are written.
 void begin_results(run_state& state);
@@ -56,19 +72,18 @@ void run(line_reader& in, output_buffer& out, unsigned threads, Watch& watch) {
   assert(threads >= 1);
   if constexpr (Watch::kLines) in.watch([&watch](std::string_view line) { watch.line_read(line); });
   run_state state;
-  const std::vector<std::vector<std::size_t>> read_last_by = run_parts::read_input(
+  std::vector<std::vector<std::size_t>> read_last_by = run_parts::read_input(
       in, out, [&watch](std::string_view name) { return watch.asks_for(name); }, state);
   if constexpr (Watch::kLines) in.watch({});
   if (!watch.input_read(state)) return run_parts::end_run();
-  index_cache indexes;
-  run_parts::begin_rules(state);
-  for (std::size_t k = 0; k < state.rules.size(); ++k) {
-    run_parts::begin_rule(k);
-    watch.rule_begins(k);
-    rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, indexes,
-                                       {Watch::kSources, Watch::kEmptySets});
-    watch.rule_ends(result);
-    if constexpr (!Watch::kKeepsRows) run_parts::give_back(read_last_by[k], state, indexes);
+  {
+    run_parts::rule_phase rules(state, std::move(read_last_by));
+    for (std::size_t k = 0; k < state.rules.size(); ++k) {
+      watch.rule_begins(k);
+      rule_result result = rules.evaluate(state, k, {Watch::kSources, Watch::kEmptySets});
+      watch.rule_ends(result);
+      if constexpr (!Watch::kKeepsRows) rules.give_back(state, k);
+    }
   }
   if (!watch.rules_ended(state)) return run_parts::end_run();
   run_parts::begin_results(state);
