@@ -1,7 +1,7 @@
 // The combinations of rows that a planned rule visits, and the head rows it
-// accepts among them. This file's external interface is rule_wants,
-// combinations_found and enumerate_combinations; what it records beside them
-// is asked by rule_wants (evaluation.h).
+// accepts among them. This file's external interface is combinations_found
+// and enumerate_combinations; what it records beside the rows is asked by
+// rule_wants (evaluation.h).
 #ifndef RELCALC_ENUMERATION_H_
 #define RELCALC_ENUMERATION_H_
 
