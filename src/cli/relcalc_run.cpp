@@ -111,7 +111,8 @@ findings_outcome run_with_findings(const relcalc_command& cmd, progress_reporter
   warn_watch warned(cmd.findings, [&](diagnostics& found, warn_batch batch) {
     bool written = true;
     reporter.write_between([&] { written = found.write(input_name, stderr); });
-    if (!written) outcome = findings_outcome::lost;
+    if (!written)
+      outcome = findings_outcome::lost;
     else if (batch == warn_batch::evaluation && cmd.werror && found.count() != 0)
       outcome = findings_outcome::errors;
     return outcome == findings_outcome::printed;

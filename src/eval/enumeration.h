@@ -23,10 +23,10 @@ namespace relcalc {
 // `empty_sets` holds one count per condition when they were asked for, else
 // none.
 struct combinations_found {
-  row_store rows;                        // the accepted head rows, in enumeration order
-  offset_list sources;                   // row i's atom a at i * atoms + a
-  std::vector<std::size_t> empty_sets;   // per condition: the appended rows it set so
-  std::uint64_t combinations = 0;        // the combinations that got past every atom
+  row_store rows;                       // the accepted head rows, in enumeration order
+  offset_list sources;                  // row i's atom a at i * atoms + a
+  std::vector<std::size_t> empty_sets;  // per condition: the appended rows it set so
+  std::uint64_t combinations = 0;       // the combinations that got past every atom
 };
 
 // Fills `found` with every head row that `plan` accepts over the rows its

@@ -30,11 +30,11 @@ struct rule_wants {
 // `sources` and `empty_sets` are as combinations_found (enumeration.h)
 // describes them, filled only where they were asked for.
 struct rule_result {
-  std::size_t rule = 0;         // the rule line's position in the rule list
-  bool is_rule = false;         // the line holds "<"
-  std::string_view head_text;   // the head as the rule writes it, a view into the line
-  std::size_t body_at = 0;      // the byte offset of the body in the line
-  rule_plan plan;               // the rule as it ran; whoever watches may take it
+  std::size_t rule = 0;        // the rule line's position in the rule list
+  bool is_rule = false;        // the line holds "<"
+  std::string_view head_text;  // the head as the rule writes it, a view into the line
+  std::size_t body_at = 0;     // the byte offset of the body in the line
+  rule_plan plan;              // the rule as it ran; whoever watches may take it
   std::size_t first_row = 0;
   std::size_t rows = 0;
   std::uint64_t combinations = 0;  // the combinations that got past every atom

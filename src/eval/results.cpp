@@ -8,8 +8,7 @@
 
 namespace relcalc {
 
-std::vector<std::size_t> order_result(table& t, unsigned threads, bool count,
-                                      ordering_stats& how) {
+std::vector<std::size_t> order_result(table& t, unsigned threads, bool count, ordering_stats& how) {
   assert(threads >= 1);
   t.rows.shrink_to_fit();
   current_progress().begin_table(t.name, t.rows.size());

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "row_pattern.h"
 #include "recorded_run.h"
+#include "row_pattern.h"
 
 namespace relcalc {
 
