@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "json_text.h"
+#include "output_buffer.h"
+
 namespace relcalc {
 
 namespace {
@@ -103,24 +106,14 @@ std::string atom_rows_text(const std::vector<std::size_t>& rows) {
   return text;
 }
 
-// `text` as a JSON string, quotes included; bytes above 0x7f pass as they
-// are, so that the JSON is as valid UTF-8 as the input.
+// `text` as a JSON string, quotes included, escaped as write_json_string
+// escapes it.
 std::string json_string(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
+  std::string out;
+  output_buffer buffer(&out);
+  write_json_string(buffer, text);
+  buffer.flush();
+  return out;
 }
 
 // Seconds as the JSON holds them, to the microsecond.
