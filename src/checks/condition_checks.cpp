@@ -18,10 +18,6 @@ namespace relcalc {
 
 namespace {
 
-bool has_odd_quotes(std::string_view text) {
-  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
-}
-
 // How a comparison's constant reads as a number, when it reads other than as
 // written: empty when it is a plain whole number in the 32-bit range.
 std::string number_problem(std::string_view text) {

@@ -15,10 +15,6 @@ namespace relcalc {
 
 namespace {
 
-bool has_odd_quotes(std::string_view text) {
-  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
-}
-
 // True when a body item goes on with a quoted constant that the comma before
 // it cut: its first quote closes that constant rather than opening one after
 // an operator.

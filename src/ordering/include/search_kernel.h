@@ -48,11 +48,6 @@ struct search_query {
   bool shared = false;
 };
 
-// True when a row with the real keys `value` and the identity `identity`
-// displaces a champion with the real bounds `bound` and the identity
-// `champion`: it is less-or-equal to the champion in every one of `dims`
-// dimensions and not identical to it. The exchange's test, for the
-// simulation and for every kernel alike.
 // True when each of the `dims` real keys `value` is at most its bound in
 // `bound`.
 [[gnu::always_inline]] inline bool within(const std::int32_t* value, const std::int32_t* bound,
@@ -62,6 +57,11 @@ struct search_query {
   return true;
 }
 
+// True when a row with the real keys `value` and the identity `identity`
+// displaces a champion with the real bounds `bound` and the identity
+// `champion`: it is less-or-equal to the champion in every one of `dims`
+// dimensions and not identical to it. The exchange's test, for the
+// simulation and for every kernel alike.
 [[gnu::always_inline]] inline bool displaces(const std::int32_t* value, std::uint32_t identity,
                                              const std::int32_t* bound, std::uint32_t champion,
                                              std::size_t dims) {

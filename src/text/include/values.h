@@ -1,9 +1,11 @@
 // How the rule language reads a term or a value: as a variable name, as
 // quoted text, or as a number. This file's external interface is
-// is_variable, is_quoted, is_unclosed, is_blank, find_blank and read_number.
+// is_variable, is_quoted, is_unclosed, has_odd_quotes, is_blank, find_blank
+// and read_number.
 #ifndef RELCALC_VALUES_H_
 #define RELCALC_VALUES_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,6 +24,12 @@ inline bool is_quoted(std::string_view value) { return !value.empty() && value[0
 // True when a quoted term or constant has no closing quote of its own.
 inline bool is_unclosed(std::string_view text) {
   return is_quoted(text) && (text.size() == 1 || text.back() != '\'');
+}
+
+// True when `text` holds an odd number of single quotes, so that one of its
+// quoted parts does not close within it.
+inline bool has_odd_quotes(std::string_view text) {
+  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
 }
 
 // True for the two bytes that a user sees as blank space in a line: a space
