@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] & 8) number.emplace_back("1");
   if (data[0] & 16) text.emplace_back("2");
   relcalc::import_request request{
-      "t", (data[0] & 4) != 0,
+      "t", (data[0] & 4) != 0, false,
       [&text, &number](const relcalc::table& header, const std::vector<std::string>& fields,
-                       std::vector<relcalc::forced_kind>& kinds) {
-        return relcalc::choose_forced_columns(text, number, header, fields, kinds);
+                       std::vector<relcalc::forced_column>& kinds) {
+        return relcalc::choose_forced_columns(text, number, {}, header, fields, kinds);
       }};
   std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
 

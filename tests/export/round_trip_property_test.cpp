@@ -104,8 +104,7 @@ std::string import_block(const std::string& csv) {
     ADD_FAILURE() << error.message << "\n" << csv;
     return "";
   }
-  for (const change_tally& tally : plan.changes)
-    if (tally.total > 0) return "";
+  if (!describe_changes(plan).empty()) return "";
   std::string block;
   output_buffer out(&block);
   csv_reader second(csv, csv_format{});
