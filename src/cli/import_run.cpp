@@ -30,14 +30,18 @@ std::string what_was_written(const block_written& written) {
          (written.rows == 1 ? " row" : " rows");
 }
 
-// Reads up to kGuessSample bytes of `fd` into `sample`; sets `whole` when
-// they are the whole input. Returns 0 or an errno.
+// Reads up to kGuessSample bytes of `fd` from its offset into `sample`,
+// leaving the offset where it is; sets `whole` when they are the whole input.
+// Returns 0 or an errno.
 int read_sample(int fd, std::string& sample, bool& whole) {
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
+  if (start < 0) return errno;
   sample.resize(kGuessSample);
   std::size_t size = 0;
   whole = false;
   while (size < sample.size()) {
-    ssize_t n = ::read(fd, sample.data() + size, sample.size() - size);
+    ssize_t n = ::pread(fd, sample.data() + size, sample.size() - size,
+                        start + static_cast<off_t>(size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) {
@@ -68,7 +72,7 @@ int convert(const import_command& cmd, const program_messages& messages,
                          std::strerror(err));
 
   // The separator is guessed from the start of the input, read from the
-  // file that a pipe was copied to, and the input is read again from there.
+  // file that a pipe was copied to, without moving its offset.
   csv_format format = cmd.format;
   if (cmd.guess_separator) {
     std::string sample;
@@ -80,7 +84,6 @@ int convert(const import_command& cmd, const program_messages& messages,
       if (guess.line != 0)
         messages.report(shown + ":" + std::to_string(guess.line), describe_guess(format));
     }
-    if (int err = source.rewind(); err != 0) return messages.fail(shown, std::strerror(err));
   }
 
   table_plan plan;

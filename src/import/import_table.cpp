@@ -243,10 +243,13 @@ std::array<std::uint64_t, kOtherSeparators.size()> count_separators(const csv_re
 // The message of a record whose field count differs from the first's. Where
 // both hold the same number of one of kOtherSeparators, and it is not the
 // delimiter read with, the file is likely separated by it: say how to read
-// it so; else, for a shorter record, say how to pad it.
+// it so; else, where the first record begins with '#' and no comment
+// character is given, it is likely a comment; else, for a shorter record,
+// say how to pad it.
 std::string field_count_message(const csv_record& record, const csv_format& format,
                                 const std::array<std::uint64_t, kOtherSeparators.size()>& first,
-                                std::uint64_t first_line, std::size_t width, bool header) {
+                                bool first_hashed, std::uint64_t first_line, std::size_t width,
+                                bool header) {
   std::string message = "a record of " + std::to_string(record.fields.size()) +
                         (record.fields.size() == 1 ? " field" : " fields") + ", where the " +
                         (header ? "header" : "first record") + " (line " +
@@ -259,6 +262,8 @@ std::string field_count_message(const csv_record& record, const csv_format& form
            (counts[k] == 1 ? other.one : other.many) + ": for fields separated by " + other.many +
            ", give " + other.option + ")";
   }
+  if (first_hashed && format.comment == '\0')
+    return message + " (it begins with '#': --comment='#' skips comment lines)";
   if (record.fields.size() < width) message += " (--pad fills a short record with empty fields)";
   return message;
 }
@@ -394,6 +399,7 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   if (in.skipped_byte_order_mark()) count(change_kind::byte_order_mark, 1);
   const std::uint64_t first_line = record.line;
   const auto first_separators = count_separators(record);
+  const bool first_hashed = record.fields[0].starts_with('#');
   if (!start_plan(record, request, plan, columns, error)) return false;
   // Surveys a data record; false with `error` set where it cannot be a row.
   auto take = [&](const csv_record& data) {
@@ -409,8 +415,8 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
       count(change_kind::padded_record, data.line);
     } else if (data.fields.size() != columns.size()) {
       error.line = data.line;
-      error.message = field_count_message(data, in.format(), first_separators, first_line,
-                                          columns.size(), request.header);
+      error.message = field_count_message(data, in.format(), first_separators, first_hashed,
+                                          first_line, columns.size(), request.header);
       return false;
     }
     if (!survey_record(data, in.plain_so_far(), columns, plan.header, plan, lone_empty, error))

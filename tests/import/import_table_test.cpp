@@ -184,6 +184,9 @@ const import_case kCases[] = {
     {"a\n\"x\n# y\"\n", kCsvComments, named(),
      "\nt(a)\n'x # y'\n2: 1 line break replaced by a space (1 in all)\n"},
     {"#a,b\n#1,2\n", kCsvComments, named(), "error 0: no record but comment lines, so no columns"},
+    {"## x\na,b\n", kCsv, named(),
+     "error 2: a record of 2 fields, where the header (line 1) has 1 (it begins with '#': "
+     "--comment='#' skips comment lines)"},
     {"#a,b\n1,2\n", kCsv, named(),
      "\nt(a,b)\n1,2\n1: 1 column name changed to fit a header line, "
      "first \"#a\" as a\n"},
