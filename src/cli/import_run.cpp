@@ -40,8 +40,8 @@ int read_sample(int fd, std::string& sample, bool& whole) {
   std::size_t size = 0;
   whole = false;
   while (size < sample.size()) {
-    ssize_t n = ::pread(fd, sample.data() + size, sample.size() - size,
-                        start + static_cast<off_t>(size));
+    ssize_t n =
+        ::pread(fd, sample.data() + size, sample.size() - size, start + static_cast<off_t>(size));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) {
