@@ -94,6 +94,11 @@ check 0 $'\nreal(Name,Adj_Close,c3,qty)\n\'ann\',45990,\'x\',\n\'bob\',-50,\'y\'
 relcalc-import: real.csv:2: 1 column name changed to fit a header line, first \"Adj. Close*\" as Adj_Close
 relcalc-import: real.csv:2: 1 column name empty or of punctuation alone named after its position, first \"\" as c3
 relcalc-import: real.csv:3: 1 short record padded with empty fields (1 in all)" --comment='#' --pad --decimals='Adj. Close*:2' real.csv
+# The example of the manual page.
+printf '## prices, 2026\nitem;price;stock\npear;1.25;3\nfig;0.5\n' >prices.csv
+check 0 $'\nprices(item,price,stock)\n\'pear\',125,3\n\'fig\',50,\n' "relcalc-import: prices.csv:2: fields guessed to be separated by ';', as --delimiter=';' reads them
+relcalc-import: prices.csv:1: 1 comment line skipped (1 in all)
+relcalc-import: prices.csv:4: 1 short record padded with empty fields (1 in all)" --comment='#' --pad --decimals=price:2 prices.csv
 check 1 "" "relcalc-import: real.csv:2: a record of 4 fields, where the header (line 1) has 1 (it begins with '#': --comment='#' skips comment lines)" real.csv
 printf 'p,q\n1.5,2\n1.25,3\n' >dec.csv
 check 1 "" "relcalc-import: dec.csv:3: column 1 (p): '1.25' has more than 1 digit after the point (--decimals=p:1)" --decimals=p:1 dec.csv
