@@ -91,8 +91,8 @@ int convert(const import_command& cmd, const program_messages& messages,
   {
     csv_reader in(source.fd(), format);
     if (!plan_table(in, cmd.request, plan, error)) {
-      // The columns of --text and --number are checked against the first
-      // record, so a wrong one is only known here.
+      // The columns of --text, --number and --decimals are checked against
+      // the first record, so a wrong one is only known here.
       if (error.command_line) return messages.usage_error(error.message);
       std::string where = shown;
       if (error.line != 0) where.append(":").append(std::to_string(error.line));
