@@ -21,10 +21,12 @@ namespace relcalc {
 // begins with '"' is quoted: it runs to the next lone '"', holds delimiters
 // and line breaks, and writes '"' as '""'. TSV: fields end at a tab and
 // quotes are ordinary bytes. Both end a record at a line end: a line feed, a
-// carriage return and line feed, or a carriage return alone.
+// carriage return and line feed, or a carriage return alone. A line that
+// begins with `comment`, unless that is '\0', is a comment line.
 struct csv_format {
   char delimiter = ',';
   bool quoting = true;
+  char comment = '\0';
 };
 
 // One record. Invariant: `fields` holds at least one field; the fields are
@@ -33,6 +35,7 @@ struct csv_record {
   std::vector<std::string_view> fields;
   std::uint64_t line = 0;  // the line the record begins on, from 1
   bool blank = false;      // the record is an empty line
+  bool comment = false;    // the record is a comment line, its one field the line
 };
 
 // The digest of one chunk of an input: the records after the chunk before,
@@ -110,6 +113,7 @@ class csv_reader {
   enum class parse_result { record, more, malformed };
 
   parse_result parse(csv_record& record);
+  parse_result parse_comment(csv_record& record);
   static int line_end_at(const char* p, const char* end, bool eof);
   std::size_t view_end() const;
   bool view_eof() const;

@@ -1,7 +1,7 @@
 // The names a converted table is given: the table's name, made from a file
 // name so that rules can use it, and column names that a header line holds.
-// This file's external interface is is_table_name, table_name_for_path and
-// column_name_for_field.
+// This file's external interface is is_table_name, table_name_for_path,
+// column_name_for_field and holds_name_byte.
 #ifndef RELCALC_IMPORT_NAMES_H_
 #define RELCALC_IMPORT_NAMES_H_
 
@@ -29,6 +29,10 @@ std::string table_name_for_path(std::string_view path);
 // joined by '_', so that the name holds no space, comma or parenthesis;
 // "c" and the position where no word is left.
 std::string column_name_for_field(std::string_view field, std::size_t position);
+
+// True when `field` holds a byte that column_name_for_field keeps, so that
+// the name it makes is not made of the position.
+bool holds_name_byte(std::string_view field);
 
 }  // namespace relcalc
 
