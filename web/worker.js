@@ -11,23 +11,14 @@
 //                                  relcalc --explain=ROW prints for the row
 // A request that fails answers {id, kind, error}; after that the module may
 // be broken, and the page starts a new worker.
-"use strict";
+// web/assemble.mjs puts the modules imported here before this code too.
+import { pack } from "./address.mjs";
 
 // Texts longer than this are not packed: they never fit in an address.
 const MAX_PACKED_TEXT = 1024 * 1024;
 
 let relcalc = null;
 const waiting = [];
-
-// The text deflated (raw deflate) and written in base64url.
-async function pack(text) {
-  const stream = new Blob([text]).stream().pipeThrough(new CompressionStream("deflate-raw"));
-  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
-  let binary = "";
-  for (let i = 0; i < bytes.length; i += 0x8000)
-    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-}
 
 async function answer(request) {
   const { id, kind, text } = request;
@@ -36,8 +27,8 @@ async function answer(request) {
       postMessage({ id, kind, findings: relcalc.check(text).findings });
       postMessage({ id, kind: "share", packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null });
     } else if (kind === "explain") {
-      const answer = relcalc.explain(text, request.row);
-      postMessage({ id, kind, found: answer.found, explanation: answer.text });
+      const explained = relcalc.explain(text, request.row);
+      postMessage({ id, kind, found: explained.found, explanation: explained.text });
     } else {
       const start = performance.now();
       const result = relcalc.run(text);
