@@ -93,7 +93,9 @@ function say(text, isError) {
 }
 
 function kilo(chars) {
-  return chars < 1024 * 1024 ? Math.ceil(chars / 1024) + " K" : (chars / (1024 * 1024)).toFixed(1) + " M";
+  return chars < 1024 * 1024
+    ? Math.ceil(chars / 1024) + " K"
+    : (chars / (1024 * 1024)).toFixed(1) + " M";
 }
 
 // ---- Checking as you type --------------------------------------------------
@@ -186,9 +188,12 @@ function finishRun(message) {
     state.run.worker.terminate();
     startRunner();
     // Without room to grow, relcalc's module aborts.
-    say(/abort/i.test(message.error)
-      ? "The run ran out of the memory a browser tab gives it (2 GB): run this input with the relcalc program."
-      : "The run failed: " + message.error, true);
+    say(
+      /abort/i.test(message.error)
+        ? "The run ran out of the memory a browser tab gives it (2 GB): run this input with the relcalc program."
+        : "The run failed: " + message.error,
+      true,
+    );
     return;
   }
   state.run.lastText = text;
@@ -201,8 +206,13 @@ function finishRun(message) {
   link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
   link.removeAttribute("aria-disabled");
   document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  say("Done in " + (message.ms < 1000 ? message.ms.toFixed(0) + " ms" : (message.ms / 1000).toFixed(1) + " s") +
-      ": " + bytes.length + " bytes of output.");
+  say(
+    "Done in " +
+      (message.ms < 1000 ? message.ms.toFixed(0) + " ms" : (message.ms / 1000).toFixed(1) + " s") +
+      ": " +
+      bytes.length +
+      " bytes of output.",
+  );
 }
 
 function stopRun() {
@@ -216,14 +226,18 @@ function stopRun() {
 function showOutput(bytes, echoSize) {
   const derived = decoder.decode(bytes.subarray(echoSize));
   const echo = decoder.decode(bytes.subarray(0, echoSize));
-  const shown = (text) => text.length > MAX_SHOWN_CHARS
-    ? text.slice(0, MAX_SHOWN_CHARS) + "\n… (the rest is in the download)" : text;
+  const shown = (text) =>
+    text.length > MAX_SHOWN_CHARS
+      ? text.slice(0, MAX_SHOWN_CHARS) + "\n… (the rest is in the download)"
+      : text;
   // The derived tables begin with the empty line that parts them from the echo.
   $("derived").textContent = shown(derived.startsWith("\n") ? derived.slice(1) : derived);
   $("echo").textContent = shown(echo);
   const tables = (derived.match(/^\n[^\n]*\(/gm) || []).length;
-  $("output-state").textContent = tables === 0 ? "The rules derived no table."
-    : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
+  $("output-state").textContent =
+    tables === 0
+      ? "The rules derived no table."
+      : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
   $("echo-state").textContent = echo.split("\n").length - 1 + " lines";
 }
 
@@ -244,8 +258,10 @@ function showExplanation(message) {
   $("explain-box").hidden = false;
   $("explanation").textContent = message.explanation;
   document.body.dataset.explained = String(Number(document.body.dataset.explained || 0) + 1);
-  say(message.found ? "The derivation of " + $("explain-state").textContent + "."
-    : "No such row.", !message.found);
+  say(
+    message.found ? "The derivation of " + $("explain-state").textContent + "." : "No such row.",
+    !message.found,
+  );
 }
 
 // ---- Findings --------------------------------------------------------------
@@ -275,7 +291,8 @@ function renderKinds() {
     button.type = "button";
     button.textContent = "-W" + kind + (counts.get(kind) ? " " + counts.get(kind) : "");
     button.setAttribute("aria-pressed", String(!state.hidden.has(kind)));
-    button.title = state.hidden.has(kind) ? "Show the findings of this kind (-W" + kind + ")"
+    button.title = state.hidden.has(kind)
+      ? "Show the findings of this kind (-W" + kind + ")"
       : "Hide the findings of this kind (-Wno-" + kind + ")";
     button.onclick = () => {
       if (state.hidden.has(kind)) state.hidden.delete(kind);
@@ -328,7 +345,9 @@ function renderFindings() {
   const hidden = state.findings.length - shown.length;
   const count = (some) => some.reduce((n, f) => n + (f.more || 1), 0);
   const what = state.findingsOf === "run" ? " (with those of the run)" : "";
-  $("findings-state").textContent = (shown.length === 0 ? "none" : String(count(shown))) + what +
+  $("findings-state").textContent =
+    (shown.length === 0 ? "none" : String(count(shown))) +
+    what +
     (hidden ? ", " + (count(state.findings) - count(shown)) + " hidden" : "");
 }
 
@@ -381,7 +400,7 @@ function drawEditor() {
   const lh = lineHeight();
   const first = Math.max(0, Math.floor(input.scrollTop / lh) - 2);
   const last = Math.min(lines.length, first + Math.ceil(input.clientHeight / lh) + 5);
-  const marks = new Map();  // line number: [finding index]
+  const marks = new Map(); // line number: [finding index]
   const shown = shownFindings();
   shown.forEach((f, k) => {
     if (!f.more && f.line - 1 >= first && f.line - 1 < last) {
@@ -400,8 +419,11 @@ function drawEditor() {
     if (found) {
       number.classList.add("has-finding");
       const lineStart = lines[n];
-      drawMarks(row, text.slice(lineStart, n + 1 < lines.length ? lines[n + 1] - 1 : text.length),
-                found.map((k) => [shown[k], k]));
+      drawMarks(
+        row,
+        text.slice(lineStart, n + 1 < lines.length ? lines[n + 1] - 1 : text.length),
+        found.map((k) => [shown[k], k]),
+      );
     } else {
       row.textContent = " ";
     }
@@ -417,13 +439,15 @@ function drawEditor() {
 
 // Fills `row` with the text of one line, its findings' spans as marks.
 function drawMarks(row, line, found) {
-  const spans = found.map(([f, k]) => {
-    const from = byteToIndex(line, f.column - 1);
-    return [from, Math.max(from + 1, byteToIndex(line, f.column - 1 + f.length)), k];
-  }).sort((a, b) => a[0] - b[0]);
+  const spans = found
+    .map(([f, k]) => {
+      const from = byteToIndex(line, f.column - 1);
+      return [from, Math.max(from + 1, byteToIndex(line, f.column - 1 + f.length)), k];
+    })
+    .sort((a, b) => a[0] - b[0]);
   let at = 0;
   for (const [from, to, k] of spans) {
-    if (from < at) continue;  // overlapping spans: the first one is drawn
+    if (from < at) continue; // overlapping spans: the first one is drawn
     row.append(line.slice(at, from));
     const mark = document.createElement("mark");
     // A mark past the line's end still shows, as a space.
@@ -438,9 +462,15 @@ function drawMarks(row, line, found) {
 // ---- The size guard --------------------------------------------------------
 
 function refuse(chars) {
-  say("Refused: this input would hold " + kilo(chars) + " characters, and the playground " +
-      "takes up to " + kilo(MAX_INPUT_CHARS) + ". Run larger inputs with the relcalc program.",
-      true);
+  say(
+    "Refused: this input would hold " +
+      kilo(chars) +
+      " characters, and the playground " +
+      "takes up to " +
+      kilo(MAX_INPUT_CHARS) +
+      ". Run larger inputs with the relcalc program.",
+    true,
+  );
 }
 
 // Refuses a paste or a drop that would make the input too large, before it
@@ -467,9 +497,12 @@ function shared(message) {
 
 function updateAddress() {
   history.replaceState(null, "", addressOf(state.packed, state.hidden));
-  $("share-state").textContent = state.packed === undefined ? ""
-    : state.packed !== null ? "— the page's address holds it: copy the link to share it"
-    : "— too large to share as a link (over " + MAX_SHARED_BYTES / 1024 + " KB packed)";
+  $("share-state").textContent =
+    state.packed === undefined
+      ? ""
+      : state.packed !== null
+        ? "— the page's address holds it: copy the link to share it"
+        : "— too large to share as a link (over " + MAX_SHARED_BYTES / 1024 + " KB packed)";
 }
 
 // Takes the hidden kinds from the page's address; gives the input it holds,
@@ -566,8 +599,12 @@ function openPage() {
     $("large").hidden = true;
     input.focus();
   };
-  $("examples").addEventListener("change", () => { state.editLarge = false; });
-  input.addEventListener("input", () => { $("examples").value = ""; });
+  $("examples").addEventListener("change", () => {
+    state.editLarge = false;
+  });
+  input.addEventListener("input", () => {
+    $("examples").value = "";
+  });
   $("derived").addEventListener("click", explainClick);
   $("run").onclick = startRun;
   $("stop").onclick = stopRun;

@@ -25,7 +25,11 @@ async function answer(request) {
   try {
     if (kind === "check") {
       postMessage({ id, kind, findings: relcalc.check(text).findings });
-      postMessage({ id, kind: "share", packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null });
+      postMessage({
+        id,
+        kind: "share",
+        packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null,
+      });
     } else if (kind === "explain") {
       const explained = relcalc.explain(text, request.row);
       postMessage({ id, kind, found: explained.found, explanation: explained.text });
@@ -34,8 +38,9 @@ async function answer(request) {
       const result = relcalc.run(text);
       const ms = performance.now() - start;
       const output = result.output.buffer;
-      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms },
-                  [output]);
+      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms }, [
+        output,
+      ]);
     }
   } catch (error) {
     postMessage({ id, kind, error: String(error && error.message ? error.message : error) });
@@ -49,9 +54,12 @@ onmessage = (event) => {
 
 // The module prints nothing of use to a page: an abort's reason comes as the
 // error of the request.
-createRelcalc({ print() {}, printErr() {} }).then((module) => {
-  relcalc = module;
-  for (const request of waiting.splice(0)) answer(request);
-}, (error) => {
-  postMessage({ id: -1, kind: "load", error: String(error) });
-});
+createRelcalc({ print() {}, printErr() {} }).then(
+  (module) => {
+    relcalc = module;
+    for (const request of waiting.splice(0)) answer(request);
+  },
+  (error) => {
+    postMessage({ id: -1, kind: "load", error: String(error) });
+  },
+);

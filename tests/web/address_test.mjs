@@ -9,7 +9,7 @@ import { addressOf, fitsInAddress, pack, readAddress, unpack } from "../../web/a
 // several pieces, whose base64 holds every one of its 64 digits.
 function noisyText(length) {
   let text = "";
-  for (let seed = 7; text.length < length; ) {
+  for (let seed = 7; text.length < length;) {
     seed = (seed * 48271) % 2147483647;
     text += String.fromCharCode(32 + (seed % 0x2fff));
   }

@@ -15,7 +15,9 @@ test("lineStarts and lineEnd part a text at its newlines", () => {
     ["\n\n", [0, 1, 2]],
   ]) {
     assert.deepEqual(lineStarts(text), starts, JSON.stringify(text));
-    const ends = starts.map((start, k) => (k + 1 < starts.length ? starts[k + 1] - 1 : text.length));
+    const ends = starts.map((start, k) =>
+      k + 1 < starts.length ? starts[k + 1] - 1 : text.length,
+    );
     assert.deepEqual(
       starts.map((start) => lineEnd(text, start)),
       ends,
