@@ -6,7 +6,7 @@
 // relcalcWorkerSource (the worker's code with the module) before this code;
 // web/assemble.mjs puts the modules imported here before it too.
 import { addressOf, fitsInAddress, readAddress, unpack } from "./address.mjs";
-import { byteToIndex, lineEnd, lineStarts, rowAt } from "./positions.mjs";
+import { byteToIndex, lineAround, lineEnd, lineStarts, rowAt } from "./positions.mjs";
 
 // The largest input the page takes, in characters (bytes, for ASCII): larger
 // ones are refused with a message instead of freezing the tab.
@@ -79,6 +79,7 @@ const state = {
   editLarge: false, // true once asked to edit a large input anyway, until a small one is loaded
   starts: null, // the offsets at which the lines of the input begin, or null until asked for
   drawQueued: false, // the editor is to be drawn at the next frame
+  pointer: null, // the last move of the pointer over the derived tables, until it is looked at
   // The packed text of the input: null when it is too large, undefined while
   // the text in the editor is not packed yet.
   packed: undefined,
@@ -230,6 +231,7 @@ function showOutput(bytes, echoSize) {
     text.length > MAX_SHOWN_CHARS
       ? text.slice(0, MAX_SHOWN_CHARS) + "\n… (the rest is in the download)"
       : text;
+  pointAtRow(null);
   // The derived tables begin with the empty line that parts them from the echo.
   $("derived").textContent = shown(derived.startsWith("\n") ? derived.slice(1) : derived);
   $("echo").textContent = shown(echo);
@@ -243,12 +245,49 @@ function showOutput(bytes, echoSize) {
 
 // ---- Why is this row here? --------------------------------------------------
 
-function explainClick(click) {
-  const range = document.caretRangeFromPoint(click.clientX, click.clientY);
+// The row of the last run's derived tables at point (x, y) of the window, as
+// {row, start, end}: the row as relcalc --explain takes it and its line's
+// bounds in the text shown; or null.
+function rowUnder(x, y) {
+  const range = document.caretRangeFromPoint(x, y);
   if (!range || range.startContainer.parentNode !== $("derived") || state.run.lastText === null)
-    return;
-  const row = rowAt($("derived").textContent, range.startOffset);
-  if (row === null || state.run.inFlight) return;
+    return null;
+  const text = $("derived").textContent;
+  const row = rowAt(text, range.startOffset);
+  if (row === null) return null;
+  const [start, end] = lineAround(text, range.startOffset);
+  return { row, start, end };
+}
+
+// Marks the row under the pointer's move `move` (null: none) as one that a
+// click explains: the pointer's shape, and the row's background where the
+// browser marks ranges.
+function pointAtRow(move) {
+  const derived = $("derived");
+  const under = move ? rowUnder(move.clientX, move.clientY) : null;
+  derived.classList.toggle("on-row", under !== null);
+  if (typeof CSS === "undefined" || !CSS.highlights) return;
+  if (under === null) return CSS.highlights.delete("row");
+  const range = document.createRange();
+  range.setStart(derived.firstChild, under.start);
+  range.setEnd(derived.firstChild, under.end);
+  CSS.highlights.set("row", new Highlight(range));
+}
+
+// Looks at the pointer's last move over the derived tables once a frame.
+function pointerMoved(move) {
+  if (state.pointer === null)
+    requestAnimationFrame(() => {
+      pointAtRow(state.pointer);
+      state.pointer = null;
+    });
+  state.pointer = move;
+}
+
+function explainClick(click) {
+  const under = rowUnder(click.clientX, click.clientY);
+  if (under === null || state.run.inFlight) return;
+  const row = under.row;
   sendRun({ kind: "explain", text: state.run.lastText, row });
   $("explain-state").textContent = row;
   say("Finding out why " + row + " is there…");
@@ -485,6 +524,42 @@ function guard(edit) {
   }
 }
 
+// ---- Opening a file ---------------------------------------------------------
+
+// Puts the text of `file` (a File) in the editor, unless it is too large.
+async function openFile(file) {
+  // A UTF-8 file holds at least a character for each 3 bytes.
+  if (file.size > 3 * MAX_INPUT_CHARS)
+    return say(
+      "Refused: " +
+        file.name +
+        " holds " +
+        kilo(file.size) +
+        " bytes, and the playground takes up to " +
+        kilo(MAX_INPUT_CHARS) +
+        " characters. Run larger inputs with the relcalc program.",
+      true,
+    );
+  let text;
+  try {
+    text = await file.text();
+  } catch (error) {
+    return say("Could not read " + file.name + ": " + error.message, true);
+  }
+  if (text.length > MAX_INPUT_CHARS) return refuse(text.length);
+  $("examples").value = "";
+  setInput(text);
+  say("Opened " + file.name + ". Run it with Run or Ctrl+Enter.");
+}
+
+// Takes a file dropped anywhere on the page, instead of letting the browser
+// open it in place of the page.
+function dropFile(drag) {
+  if (!drag.dataTransfer || !drag.dataTransfer.types.includes("Files")) return;
+  drag.preventDefault();
+  if (drag.type === "drop" && drag.dataTransfer.files.length) openFile(drag.dataTransfer.files[0]);
+}
+
 // ---- The address: sharing by link ------------------------------------------
 
 function shared(message) {
@@ -606,6 +681,15 @@ function openPage() {
     $("examples").value = "";
   });
   $("derived").addEventListener("click", explainClick);
+  $("derived").addEventListener("mousemove", pointerMoved);
+  $("derived").addEventListener("mouseleave", () => pointAtRow(null));
+  $("open").onclick = () => $("file").click();
+  $("file").onchange = () => {
+    if ($("file").files.length) openFile($("file").files[0]);
+    $("file").value = "";
+  };
+  document.addEventListener("dragover", dropFile);
+  document.addEventListener("drop", dropFile);
   $("run").onclick = startRun;
   $("stop").onclick = stopRun;
   openAddress().then((text) => {

@@ -1,8 +1,8 @@
 // Positions in the playground's texts: the lines of the input, the offsets
 // of relcalc's findings (UTF-8 bytes) as indices of a JavaScript string
 // (UTF-16), and the row of the derived tables at a point of the output.
-// This file's external interface is lineStarts, lineEnd, byteToIndex and
-// rowAt; the page and its tests import them, and web/assemble.mjs puts them
+// This file's external interface is lineStarts, lineEnd, lineAround,
+// byteToIndex and rowAt; the page and its tests import them, and web/assemble.mjs puts them
 // into the page's script.
 
 // The offsets at which the lines of `text` begin; the first is 0.
@@ -17,6 +17,13 @@ export function lineStarts(text) {
 export function lineEnd(text, start) {
   const end = text.indexOf("\n", start);
   return end === -1 ? text.length : end;
+}
+
+// The bounds [start, end) of the line of `text` that holds `offset`, without
+// its newline; an offset on a newline is in the line that the newline ends.
+export function lineAround(text, offset) {
+  const start = text.lastIndexOf("\n", offset - 1) + 1;
+  return [start, lineEnd(text, start)];
 }
 
 // The index in `line` of its byte `offset` in UTF-8; an offset inside a
@@ -36,8 +43,7 @@ export function byteToIndex(line, offset) {
 // relcalc --explain takes it, table(values), or null where the offset is on
 // a header or between tables.
 export function rowAt(text, offset) {
-  const start = text.lastIndexOf("\n", offset - 1) + 1;
-  const end = lineEnd(text, start);
+  const [start, end] = lineAround(text, offset);
   if (start === end) return null;
   // Tables are parted by an empty line; a table's first line is its header.
   const gap = start >= 2 ? text.lastIndexOf("\n\n", start - 2) : -1;

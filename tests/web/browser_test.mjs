@@ -2,12 +2,13 @@
 // every example of the gallery and the guide, loaded from the page's menu,
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
-// relcalc --warn; a click on a derived row shows what relcalc --explain
-// prints; a typo typed key by key is flagged at the native line and
+// relcalc --warn; a derived row is marked under the pointer, and a click on
+// it shows what relcalc --explain prints; a typo typed key by key is flagged at the native line and
 // column with its note; Stop ends a run that would take minutes; a run out
 // of memory says so; the size guard refuses a huge paste; a large input is
-// read-only and runs; a link carries the input; the page works from a web
-// server as from the disk; the longest
+// read-only and runs; a link carries the input; a file opens from the
+// button and from a drop; at 420 px wide the derived tables get the room of
+// their rows; the page works from a web server as from the disk; the longest
 // main-thread task while typing into the largest input the page takes is
 // printed. Leaves a screenshot of the page.
 // Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
@@ -233,8 +234,8 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await compare("random input " + name, readFileSync(join(randomDir, name), "utf8"));
 }
 
-// 3b. A click on a derived row shows its derivation, as relcalc --explain
-// prints it.
+// 3b. A derived row is marked under the pointer, a header is not; a click on
+// the row shows its derivation, as relcalc --explain prints it.
 {
   checks++;
   const text =
@@ -243,18 +244,46 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await setInput(text);
   await runPage();
   const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
-  const point = await page.$eval(
-    "#derived",
-    (pre, row) => {
-      const at = pre.textContent.indexOf(row);
-      const range = document.createRange();
-      range.setStart(pre.firstChild, at + 1);
-      range.setEnd(pre.firstChild, at + 2);
-      const box = range.getBoundingClientRect();
-      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-    },
-    "'bob',45",
-  );
+  // The middle of the second character of `part` of the derived tables.
+  const pointAt = (part) =>
+    page.$eval(
+      "#derived",
+      (pre, row) => {
+        const at = pre.textContent.indexOf(row);
+        const range = document.createRange();
+        range.setStart(pre.firstChild, at + 1);
+        range.setEnd(pre.firstChild, at + 2);
+        const box = range.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      },
+      part,
+    );
+  // The row marked, "" for none, and whether the pointer shows a click.
+  const marked = () =>
+    page.evaluate(
+      () =>
+        new Promise((done) =>
+          requestAnimationFrame(() =>
+            requestAnimationFrame(() => {
+              const mark = CSS.highlights.get("row");
+              done({
+                row: mark ? [...mark].map(String).join() : "",
+                pointer: getComputedStyle(document.querySelector("#derived")).cursor,
+              });
+            }),
+          ),
+        ),
+    );
+  const header = await pointAt("old(N,A)");
+  await page.mouse.move(header.x, header.y);
+  const onHeader = await marked();
+  if (onHeader.row !== "" || onHeader.pointer === "pointer")
+    fail("a derived header is marked as a row to click: " + JSON.stringify(onHeader));
+  const point = await pointAt("'bob',45");
+  await page.mouse.move(point.x, point.y);
+  const onRow = await marked();
+  if (onRow.row !== "'bob',45" || onRow.pointer !== "pointer")
+    fail("the derived row under the pointer is not marked: " + JSON.stringify(onRow));
   await page.mouse.click(point.x, point.y);
   await page.waitForFunction(
     (n) => Number(document.body.dataset.explained || 0) > n,
@@ -398,6 +427,65 @@ function largeInput(size) {
       " main-thread tasks over 50 ms" +
       (tasks.length ? ", the longest " + Math.max(...tasks).toFixed(0) + " ms" : ""),
   );
+}
+
+// 9b. A file opens from the button and from a drop on the page.
+{
+  checks++;
+  const file = join(work, "opened.txt");
+  writeFileSync(file, examples[1].text);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
+  await chooser.accept([file]);
+  await page
+    .waitForFunction(
+      (text) => document.querySelector("#input").value === text,
+      {
+        timeout: 10000,
+      },
+      examples[1].text,
+    )
+    .catch(() => fail("the file chosen does not open"));
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (!status.startsWith("Opened opened.txt"))
+    fail("after opening a file the status says " + status);
+  await page.$eval(
+    "#input",
+    (field, text) => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([text], "dropped.txt", { type: "text/plain" }));
+      field.dispatchEvent(
+        new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }),
+      );
+    },
+    examples[2].text,
+  );
+  await page
+    .waitForFunction(
+      (text) => document.querySelector("#input").value === text,
+      {
+        timeout: 10000,
+      },
+      examples[2].text,
+    )
+    .catch(() => fail("a file dropped on the editor does not open"));
+  await compare("a file dropped on the editor", examples[2].text);
+}
+
+// 9c. At 420 px wide the panes stand one above the other, and the derived
+// tables get the room of their rows, up to most of the screen.
+{
+  checks++;
+  await page.setViewport({ width: 420, height: 800 });
+  await setInput(examples[0].text);
+  await runPage();
+  const room = await page.$eval("#derived", (pre) => ({
+    shown: pre.getBoundingClientRect().height,
+    rows: pre.scrollHeight,
+    screen: innerHeight,
+  }));
+  if (room.shown + 1 < Math.min(room.rows, room.screen * 0.6))
+    fail("at 420 px wide the derived tables get " + JSON.stringify(room));
+  await page.setViewport({ width: 1280, height: 800 });
 }
 
 // 10. The same page from a static web server on the loopback address.

@@ -4,7 +4,7 @@
 // Usage: node --test tests/web/
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import { byteToIndex, lineEnd, lineStarts, rowAt } from "../../web/positions.mjs";
+import { byteToIndex, lineAround, lineEnd, lineStarts, rowAt } from "../../web/positions.mjs";
 
 test("lineStarts and lineEnd part a text at its newlines", () => {
   for (const [text, starts] of [
@@ -24,6 +24,19 @@ test("lineStarts and lineEnd part a text at its newlines", () => {
       JSON.stringify(text),
     );
   }
+});
+
+test("lineAround gives the line that holds an offset, its newline's too", () => {
+  const text = "ab\n\ncd";
+  for (const [offset, bounds] of [
+    [0, [0, 2]],
+    [1, [0, 2]],
+    [2, [0, 2]],
+    [3, [3, 3]],
+    [4, [4, 6]],
+    [6, [4, 6]],
+  ])
+    assert.deepEqual(lineAround(text, offset), bounds, "offset " + offset);
 });
 
 test("byteToIndex counts UTF-8 bytes of one to four per character", () => {
