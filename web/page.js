@@ -66,6 +66,7 @@ const state = {
     started: 0, // when it was sent, from performance.now()
     ticker: 0, // the interval that counts the seconds in the status line
     text: "", // the text it is about
+    doing: "", // what the run is doing, as its worker last said
     lastText: null, // the text of the last run, whose output the page shows
   },
   // The findings shown.
@@ -148,6 +149,10 @@ function sendCheck() {
 function startRunner() {
   state.run.worker = startWorker((message) => {
     if (message.id !== state.run.inFlight && message.kind !== "load") return;
+    if (message.kind === "progress") {
+      state.run.doing = message.doing;
+      return sayRunning();
+    }
     finishRun(message);
   });
 }
@@ -168,10 +173,17 @@ function startRun() {
   const text = input.value;
   if (text.length > MAX_INPUT_CHARS) return refuse(text.length);
   sendRun({ kind: "run", text });
-  say("Running…");
-  state.run.ticker = setInterval(() => {
-    say("Running… " + ((performance.now() - state.run.started) / 1000).toFixed(0) + " s");
-  }, 1000);
+  state.run.doing = "";
+  sayRunning();
+  state.run.ticker = setInterval(sayRunning, 1000);
+}
+
+// Says how long the run has taken, from the second one on, and what it is
+// doing.
+function sayRunning() {
+  const seconds = Math.floor((performance.now() - state.run.started) / 1000);
+  const how = [seconds ? seconds + " s" : "", state.run.doing].filter(Boolean).join(": ");
+  say("Running…" + (how ? " " + how : ""));
 }
 
 function endRun() {

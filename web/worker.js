@@ -5,7 +5,10 @@
 //                                  {id, kind: "share", packed}: the text
 //                                  deflated in base64url for the page's
 //                                  address (null when it is far too large)
-//   {id, kind: "run", text}    ->  {id, kind, findings, output, echoSize, ms}
+//   {id, kind: "run", text}    ->  {id, kind: "progress", doing} as each
+//                                  part of the run begins ("evaluating 3
+//                                  rules"), then
+//                                  {id, kind, findings, output, echoSize, ms}
 //   {id, kind: "explain", text, row}
 //                              ->  {id, kind, found, explanation}: what
 //                                  relcalc --explain=ROW prints for the row
@@ -35,7 +38,7 @@ async function answer(request) {
       postMessage({ id, kind, found: explained.found, explanation: explained.text });
     } else {
       const start = performance.now();
-      const result = relcalc.run(text);
+      const result = relcalc.run(text, (doing) => postMessage({ id, kind: "progress", doing }));
       const ms = performance.now() - start;
       const output = result.output.buffer;
       postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms }, [

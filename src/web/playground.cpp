@@ -66,7 +66,7 @@ playground_result check_text(std::string_view input) {
 
 // The findings come as relcalc --warn prints them: those of the text once
 // the input is read, those of the evaluation once every rule has run.
-playground_result run_text(std::string_view input) {
+playground_result run_text(std::string_view input, const part_watch& on_part) {
   diagnostics found;
   input_checker checker(found);
   line_reader in(input);
@@ -79,11 +79,16 @@ playground_result run_text(std::string_view input) {
     result.echo_size = out.size();
     checker.finish();
     take_batch(found, input, result.findings);
+    if (on_part) {
+      const std::size_t rules = checker.rules().size();
+      on_part("evaluating " + std::to_string(rules) + (rules == 1 ? " rule" : " rules"));
+    }
     return true;
   };
   hooks.after_rules = [&] {
     check_evaluation(checker.rules(), reports, checker.foreseen(), found);
     take_batch(found, input, result.findings);
+    if (on_part) on_part("ordering and writing the derived tables");
     return true;
   };
   run(in, out, &reports, 1, hooks);

@@ -3,14 +3,15 @@
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
 // relcalc --warn; a derived row is marked under the pointer, and a click on
-// it shows what relcalc --explain prints; a typo typed key by key is flagged at the native line and
-// column with its note; Stop ends a run that would take minutes; a run out
-// of memory says so; the size guard refuses a huge paste; a large input is
-// read-only and runs; a link carries the input; a file opens from the
-// button and from a drop; at 420 px wide the derived tables get the room of
-// their rows; the page works from a web server as from the disk; the longest
-// main-thread task while typing into the largest input the page takes is
-// printed. Leaves a screenshot of the page.
+// it shows what relcalc --explain prints; a typo typed key by key is flagged
+// at the native line and column with its note; a run that would take minutes
+// says what it is doing, and Stop ends it; a run out of memory says so; the
+// size guard refuses a huge paste; a large input is read-only and runs; a
+// link carries the input; a file opens from the button and from a drop; at
+// 420 px wide the derived tables get the room of their rows; the page works
+// from a web server as from the disk; the longest main-thread task while
+// typing into the largest input the page takes is printed. Leaves a
+// screenshot of the page.
 // Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
 //          NODE_PREFIX SCREENSHOT [RANDOM_COUNT]
 // Exits 77 (skipped) when puppeteer-core or Chromium is not there.
@@ -318,14 +319,25 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await other.close();
 }
 
-// 5. A run of minutes stops at Stop, and the next run works.
+// 5. A run of minutes says for how long it has run and what it is doing,
+// stops at Stop, and the next run works.
 {
   checks++;
   let slow = "j(A,B,C)<-t(A),t(B),t(C)\n\nt(a)\n";
   for (let i = 0; i < 3000; i++) slow += i + "\n";
   await setInput(slow);
   await page.click("#run");
-  await new Promise((done) => setTimeout(done, 700));
+  await page
+    .waitForFunction(
+      () =>
+        /^Running… \d+ s: evaluating 1 rule$/.test(document.querySelector("#status").textContent),
+      { timeout: 10000 },
+    )
+    .catch(async () =>
+      fail(
+        "a long run says " + (await page.$eval("#status", (s) => JSON.stringify(s.textContent))),
+      ),
+    );
   const stoppable = await page.$eval("#stop", (b) => !b.disabled);
   if (!stoppable) fail("Stop is not enabled during a long run");
   await page.click("#stop");
