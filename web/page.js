@@ -80,7 +80,8 @@ const state = {
   editLarge: false, // true once asked to edit a large input anyway, until a small one is loaded
   starts: null, // the offsets at which the lines of the input begin, or null until asked for
   drawQueued: false, // the editor is to be drawn at the next frame
-  pointer: null, // the last move of the pointer over the derived tables, until it is looked at
+  pointer: null, // the pointer's last move over the derived tables, null once it left them
+  pointerQueued: false, // the pointer's last move is to be looked at, at the next frame
   // The packed text of the input: null when it is too large, undefined while
   // the text in the editor is not packed yet.
   packed: undefined,
@@ -157,7 +158,7 @@ function startRunner() {
   });
 }
 
-// Sends the runner a request about `text`: a run, or an explanation.
+// Sends the runner `request`, {kind, text, ...}: a run or an explanation.
 function sendRun(request) {
   const run = state.run;
   run.inFlight = state.nextId++;
@@ -286,14 +287,16 @@ function pointAtRow(move) {
   CSS.highlights.set("row", new Highlight(range));
 }
 
-// Looks at the pointer's last move over the derived tables once a frame.
+// Looks at the pointer's last move over the derived tables (null: it left
+// them) once a frame.
 function pointerMoved(move) {
-  if (state.pointer === null)
-    requestAnimationFrame(() => {
-      pointAtRow(state.pointer);
-      state.pointer = null;
-    });
   state.pointer = move;
+  if (state.pointerQueued) return;
+  state.pointerQueued = true;
+  requestAnimationFrame(() => {
+    state.pointerQueued = false;
+    pointAtRow(state.pointer);
+  });
 }
 
 function explainClick(click) {
@@ -694,7 +697,7 @@ function openPage() {
   });
   $("derived").addEventListener("click", explainClick);
   $("derived").addEventListener("mousemove", pointerMoved);
-  $("derived").addEventListener("mouseleave", () => pointAtRow(null));
+  $("derived").addEventListener("mouseleave", () => pointerMoved(null));
   $("open").onclick = () => $("file").click();
   $("file").onchange = () => {
     if ($("file").files.length) openFile($("file").files[0]);

@@ -285,6 +285,8 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   const onRow = await marked();
   if (onRow.row !== "'bob',45" || onRow.pointer !== "pointer")
     fail("the derived row under the pointer is not marked: " + JSON.stringify(onRow));
+  await page.mouse.move(point.x, 5);
+  if ((await marked()).row !== "") fail("the derived row stays marked once the pointer left");
   await page.mouse.click(point.x, point.y);
   await page.waitForFunction(
     (n) => Number(document.body.dataset.explained || 0) > n,
