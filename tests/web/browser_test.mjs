@@ -449,16 +449,17 @@ function largeInput(size) {
   const file = join(work, "opened.txt");
   writeFileSync(file, examples[1].text);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
+  // Waits for the editor to hold `text`; fails with `what` if it does not.
+  const opens = (text, what) =>
+    page
+      .waitForFunction(
+        (t) => document.querySelector("#input").value === t,
+        { timeout: 10000 },
+        text,
+      )
+      .catch(() => fail(what));
   await chooser.accept([file]);
-  await page
-    .waitForFunction(
-      (text) => document.querySelector("#input").value === text,
-      {
-        timeout: 10000,
-      },
-      examples[1].text,
-    )
-    .catch(() => fail("the file chosen does not open"));
+  await opens(examples[1].text, "the file chosen does not open");
   const status = await page.$eval("#status", (s) => s.textContent);
   if (!status.startsWith("Opened opened.txt"))
     fail("after opening a file the status says " + status);
@@ -473,15 +474,7 @@ function largeInput(size) {
     },
     examples[2].text,
   );
-  await page
-    .waitForFunction(
-      (text) => document.querySelector("#input").value === text,
-      {
-        timeout: 10000,
-      },
-      examples[2].text,
-    )
-    .catch(() => fail("a file dropped on the editor does not open"));
+  await opens(examples[2].text, "a file dropped on the editor does not open");
   await compare("a file dropped on the editor", examples[2].text);
 }
 
