@@ -50,6 +50,24 @@ void take_batch(diagnostics& found, std::string_view input, std::vector<finding>
   found.take_text({});
 }
 
+// Tells a page's status line, as each part of a run begins, what the run is
+// doing. Invariant: `on_part` outlives the watcher.
+struct part_announcer : run_watch {
+  const part_watch& on_part;
+
+  explicit part_announcer(const part_watch& watch) : on_part(watch) {}
+
+  bool input_read(const run_state& state) {
+    const std::size_t rules = state.rules.size();
+    on_part("evaluating " + std::to_string(rules) + (rules == 1 ? " rule" : " rules"));
+    return true;
+  }
+  bool rules_ended(run_state& /*state*/) {
+    on_part("ordering and writing the derived tables");
+    return true;
+  }
+};
+
 }  // namespace
 
 playground_result check_text(std::string_view input) {
@@ -65,7 +83,7 @@ playground_result check_text(std::string_view input) {
 
 // The findings come as relcalc --warn prints them: those of the text once
 // the input is read, those of the evaluation once every rule has run.
-playground_result run_text(std::string_view input) {
+playground_result run_text(std::string_view input, const part_watch& on_part) {
   line_reader in(input);
   playground_result result;
   output_buffer out(&result.output);
@@ -74,7 +92,13 @@ playground_result run_text(std::string_view input) {
     take_batch(found, input, result.findings);
     return true;
   });
-  run(in, out, 1, warned);
+  if (on_part) {
+    part_announcer announcer(on_part);
+    watch_pair<warn_watch, part_announcer> both{warned, announcer};
+    run(in, out, 1, both);
+  } else {
+    run(in, out, 1, warned);
+  }
   return result;
 }
 

@@ -26,6 +26,7 @@ printf 'a,b\n1,2\n3\n' >short.csv
 printf 'x\n' >-x.csv
 
 program=$import program_name=relcalc-import out_file=out err_file=err
+# shellcheck source=../check_program.sh
 . "$tests/check_program.sh"
 
 # Options anywhere, "--" ending them, a FILE that looks like an option.
