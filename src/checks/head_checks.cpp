@@ -1,5 +1,6 @@
 // Checking a rule's head. This file's external interface is check_head,
-// check_head_constants and check_self_copy (head_checks.h).
+// check_head_constants, check_self_copy and check_unbound_columns
+// (head_checks.h).
 #include "head_checks.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "atom_checks.h"
 #include "diagnostics.h"
+#include "spelling.h"
 #include "values.h"
 
 namespace relcalc {
@@ -95,6 +97,54 @@ void check_self_copy(const rule_facts& rule, rule_reporter& report) {
                     " with its columns, so the rule appends only copies of rows it already holds",
                 "each rule runs once, and equal rows are kept");
     return;
+  }
+}
+
+namespace {
+
+// True when `name` holds only letters, digits and underscores.
+bool is_plain_name(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+}  // namespace
+
+void check_unbound_columns(const rule_facts& rule, rule_reporter& report) {
+  const std::vector<std::string_view>& written = rule.head.columns;
+  if (!std::equal(written.begin(), written.end(), rule.head_columns.begin(),
+                  rule.head_columns.end()))
+    return;
+  std::unordered_set<std::string_view> conditioned;
+  for (const condition_facts& c : rule.conditions) {
+    conditioned.insert(c.c.left);
+    conditioned.insert(c.c.right);
+  }
+  // The variables that stand once in the atoms and nowhere else, in byte order.
+  std::vector<std::string_view> lone;
+  for (std::string_view name : rule.variables())
+    if (rule.places.count(name) != 0 && rule.places.at(name).size() == 1 &&
+        rule.head_set.count(name) == 0 && conditioned.count(name) == 0 && is_plain_name(name))
+      lone.push_back(name);
+  for (std::size_t l = 0; l < written.size(); ++l) {
+    std::string_view column = written[l];
+    if (!is_variable(column) || !is_plain_name(column) || rule.places.count(column) != 0 ||
+        conditioned.count(column) != 0)
+      continue;
+    std::string_view meant = closest_name(column, lone);
+    for (std::size_t i = 0; meant.empty() && i < lone.size(); ++i)
+      if (column.starts_with(lone[i]) || lone[i].starts_with(column)) meant = lone[i];
+    if (meant.empty()) continue;
+    auto [a, k] = rule.places.at(meant)[0];
+    const header_text& terms = rule.atoms[a].terms;
+    report.warn(column, "unbound-column",
+                "no atom or condition binds the head's " + std::string(column) + ", so column " +
+                    std::to_string(l + 1) + " of " + quote(rule.head.name) +
+                    " is empty in every row",
+                "did you mean " + std::string(meant) + "? to fill it from column " +
+                    std::to_string(k + 1) + " of " + quote(terms.name) + ", write " +
+                    std::string(column) + " there: " + atom_with_term(terms, k, column));
   }
 }
 

@@ -50,6 +50,9 @@ class input_checker {
   void check_row(std::string_view line);
   // Checks the quoted value `v` that begins at byte `at` of the row `line`.
   void check_quoted_value(std::string_view line, std::size_t at, std::string_view v);
+  // Notes, for each prefix bound that the quoted value `v` of column
+  // `column` falls below, the value, if it is the first to.
+  void note_below_bounds(std::size_t column, std::string_view v);
   // Checks the unquoted value `v` that begins at byte `at` of its row.
   void check_bare_value(std::size_t at, std::string_view v);
   // Checks that the row `line`, of `count` values, fills the header's
@@ -62,6 +65,7 @@ class input_checker {
   std::vector<std::string> rules_;
   std::vector<table_summary> tables_;
   std::set<std::string> watched_;  // the values whose places the rule checks need
+  std::set<std::string> bounds_;   // the lower bounds of the rules' prefix ranges
   std::vector<std::pair<std::size_t, std::size_t>> foreseen_;
   std::unordered_map<std::string, std::size_t> header_line_;  // table name: first header
   bool header_has_columns_ = false;                           // the current block's

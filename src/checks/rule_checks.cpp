@@ -31,6 +31,7 @@ void check_rules(std::span<const std::string> rules, std::span<const table_summa
     for (std::size_t at : check_empty_assignments(rule, reported, report))
       foreseen.emplace_back(rule.line, at);
     if (rule.head_created) check_head_constants(rule, report);
+    check_unbound_columns(rule, report);
   });
 }
 
