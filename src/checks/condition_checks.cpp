@@ -3,6 +3,7 @@
 #include "condition_checks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -139,9 +140,12 @@ bool check_operator(const rule_facts& rule, const condition_facts& item, const c
   bool prev = at > 0 && (ops.find(text[at - 1]) != std::string_view::npos || text[at - 1] == '!');
   if (next || prev) {
     std::string_view pair = text.substr(next ? at : at - 1, 2);
-    report.warn(
-        pair, "compound-operator",
-        quote(pair) + " is not an operator: the condition is read as " + p.read_as + p.numeric);
+    bool known = rule.places.count(c.left) != 0 || rule.head_set.count(c.left) != 0;
+    report.warn(pair, "compound-operator",
+                quote(pair) + " is not an operator: the condition is read as " + p.read_as +
+                    (known ? p.numeric
+                           : ", and " + quote(c.left) +
+                                 " is no variable of the rule, so the condition has no effect"));
     return true;
   }
   if (is_variable(p.left) && p.swapped) {
@@ -160,15 +164,55 @@ bool check_operator(const rule_facts& rule, const condition_facts& item, const c
   return false;
 }
 
+// The word among "and", "or" and "not" that `name` holds between blanks or
+// at its start, or an empty view.
+std::string_view logic_word(std::string_view name) {
+  for (std::string_view word : {"and", "or", "not"}) {
+    for (std::size_t at = name.find(word); at != std::string_view::npos;
+         at = name.find(word, at + 1)) {
+      std::size_t end = at + word.size();
+      if ((at == 0 || is_blank(name[at - 1])) && end < name.size() && is_blank(name[end]))
+        return name.substr(at, word.size());
+    }
+  }
+  return {};
+}
+
+// The note on a condition that uses the word `word` as an operator.
+std::string logic_note(const condition_facts& item, std::string_view word) {
+  const condition& c = item.c;
+  if (word == "or") return "relcalc has no 'or' within a rule: write a rule for each alternative";
+  if (word == "and") {
+    std::string note = "conditions are joined by commas: ";
+    std::string_view text = item.text;
+    for (std::size_t at; (at = text.find(" and ")) != std::string_view::npos;) {
+      note.append(text.substr(0, at)).push_back(',');
+      text.remove_prefix(at + 5);
+    }
+    return note.append(text);
+  }
+  std::string_view variable = std::string_view(c.left).substr(word.size());
+  variable.remove_prefix(std::min(variable.find_first_not_of(" \t"), variable.size()));
+  if (c.op == '=' || c.right_is_text || !is_variable(variable) ||
+      find_blank(variable) != std::string_view::npos || !number_problem(c.right).empty())
+    return "relcalc has no 'not'";
+  long long bound = static_cast<long long>(read_number(c.right)) + (c.op == '>' ? 1 : -1);
+  if (bound > INT32_MAX || bound < INT32_MIN) return "relcalc has no 'not'";
+  return "relcalc has no 'not'; for whole numbers, " + std::string(item.text) + " is " +
+         std::string(variable) + (c.op == '>' ? "<" : ">") + std::to_string(bound);
+}
+
 // Reports a space that is part of the variable's name or of the constant;
 // true when it did.
 bool check_spaces(const condition_facts& item, const condition_parts& p, rule_reporter& report) {
   const condition& c = item.c;
   if (std::size_t blank = find_blank(p.name); blank != std::string_view::npos) {
+    std::string_view word = p.swapped ? std::string_view() : logic_word(p.name);
     report.warn(p.name.substr(blank), "space",
-                std::string("the ") + blank_name(p.name[blank]) + " is part of the name " +
-                    quote(p.name) +
-                    ", which is no variable of the rule: the condition tests nothing");
+                (word.empty() ? "" : quote(word) + " is no operator, and ") + std::string("the ") +
+                    blank_name(p.name[blank]) + " is part of the name " + quote(p.name) +
+                    ", which is no variable of the rule: the condition tests nothing",
+                word.empty() ? "" : logic_note(item, word));
     return true;
   }
   std::string_view constant = p.constant;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "condition.h"
+#include "rule_checks.h"
 
 namespace relcalc {
 
@@ -19,7 +20,8 @@ void check_evaluation(std::span<const std::string> rules, std::span<const rule_r
   for (std::size_t i = 0; i < reports.size(); ++i) {
     const rule_report& r = reports[i];
     std::size_t line = i + 1;
-    if (r.is_rule && r.rows == 0 && !out.has_finding_on(line))
+    if (r.is_rule && r.rows == 0 && !out.has_finding_on(line) &&
+        !std::binary_search(foreseen.begin(), foreseen.end(), std::pair{line, kEmptyResult}))
       out.add(line, 0, "empty-result", "this rule derived no rows");
     for (const empty_set_count& e : r.empty_set) {
       if (std::binary_search(foreseen.begin(), foreseen.end(), std::pair{line, e.at})) continue;

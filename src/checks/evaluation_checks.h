@@ -16,10 +16,11 @@
 namespace relcalc {
 
 // Adds the findings of `reports` to `out`. A rule that derived no rows is not
-// reported when `out` already holds a finding on its line, which tells why;
-// a condition that set an empty column is not reported again where the
-// checks of the text already did (`foreseen`, pairs of line and byte offset,
-// sorted). REQUIRES: reports[i] is the report of rules[i], the text of line
+// reported when `out` already holds a finding on its line, which tells why,
+// or when it reads an input table without rows; a condition that set an
+// empty column is not reported again where the checks of the text already
+// did (`foreseen`, pairs of line and byte offset, sorted, as check_rules
+// gives them). REQUIRES: reports[i] is the report of rules[i], the text of line
 // i + 1.
 void check_evaluation(std::span<const std::string> rules, std::span<const rule_report> reports,
                       std::span<const std::pair<std::size_t, std::size_t>> foreseen,

@@ -37,7 +37,8 @@ class input_checker {
   const std::vector<std::string>& rules() const { return rules_; }
 
   // The places (line, byte offset) of the conditions that finish() found to
-  // set a column that an input row leaves empty, in order.
+  // set a column that an input row leaves empty, and the rules it found to
+  // read an input table without rows, in order (see check_rules).
   const std::vector<std::pair<std::size_t, std::size_t>>& foreseen() const { return foreseen_; }
 
  private:

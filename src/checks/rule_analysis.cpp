@@ -72,8 +72,14 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
     if (input_.first_head.emplace(name, i + 1).second && index_.count(name) == 0)
       input_.names.push_back(std::move(name));
   }
-  input_.rows_as_rules = !rules.empty() && shape_of(rules[0]) == rule_facts::shape::no_arrow &&
-                         is_header_like(rules[0]);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (shape_of(rules[i]) != rule_facts::shape::no_arrow) continue;
+    if (input_.table_line != 0)
+      ++input_.rows_after;
+    else if (is_header_like(rules[i]))
+      input_.table_line = i + 1;
+  }
+  input_.rows_as_rules = input_.table_line == 1;
   facts_.input = &input_;
 }
 
@@ -135,7 +141,8 @@ void rule_analysis::for_each_rule(const std::function<void(const rule_facts&)>& 
 
 rule_facts::shape rule_analysis::shape_of(std::string_view rule) const {
   std::string_view lead = rule.substr(std::min(rule.find_first_not_of(" \t"), rule.size()));
-  if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--"))
+  if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--") ||
+      lead.starts_with("%"))
     return rule_facts::shape::comment;
   if (rule.find('<') != std::string_view::npos) return rule_facts::shape::rule;
   return lead.empty() ? rule_facts::shape::blank : rule_facts::shape::no_arrow;

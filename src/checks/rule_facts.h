@@ -46,6 +46,10 @@ struct input_facts {
   std::unordered_map<std::string, std::size_t> first_head;  // name: line of its first rule
   std::vector<std::string> names;                           // every relation name
   bool rows_as_rules = false;  // the input begins with a table read as rule lines
+  // The first line that reads as a table header among the rule lines, or 0,
+  // and the lines without "<" after it: the rows of that table.
+  std::size_t table_line = 0;
+  std::size_t rows_after = 0;
 };
 
 // What a body item is, in text order. A condition with an odd number of
