@@ -53,6 +53,10 @@ bool evaluate_rule(std::string_view rule, table_store& store, name_index& index,
   // The rows the enumeration did not count yet, as it counts in steps.
   current_progress().rows_derived.fetch_add(rows % run_progress::kRowsStep,
                                             std::memory_order_relaxed);
+  std::size_t empty_lines = 0;
+  if (report != nullptr && store[head].columns.size() == 1)
+    for (std::size_t r = 0; r < rows; ++r)
+      empty_lines += produced[r].size() == 0 || produced[r][0].empty() ? 1 : 0;
   const std::size_t first_row = store[head].rows.size();
   store[head].rows.append_all(std::move(produced));
   if (stats != nullptr) {
@@ -63,7 +67,10 @@ bool evaluate_rule(std::string_view rule, table_store& store, name_index& index,
     stats->combinations = combinations;
     stats->rows = rows;
   }
-  if (report != nullptr) fill_report(rule, body, plan, empty_set, rows, *report);
+  if (report != nullptr) {
+    fill_report(rule, body, plan, empty_set, rows, *report);
+    report->empty_lines = empty_lines;
+  }
   if (derivation != nullptr) {
     derivation->first_row = first_row;
     derivation->rows = rows;

@@ -32,6 +32,9 @@ struct rule_report {
   bool is_rule = false;  // the line holds "<"
   std::size_t rows = 0;  // the rows the rule appended
   std::vector<empty_set_count> empty_set;
+  // For a head table of one column, the appended rows whose value is empty:
+  // each is written as an empty line.
+  std::size_t empty_lines = 0;
 };
 
 // What evaluating one rule line cost, for --stats. Invariant: atom_rows has
