@@ -21,6 +21,7 @@ constexpr std::string_view kNames[] = {
     "constant-in-head",
     "duplicate-table",
     "empty-body",
+    "empty-line",
     "empty-result",
     "forward-reference",
     "head-columns",

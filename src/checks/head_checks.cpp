@@ -1,6 +1,6 @@
 // Checking a rule's head. This file's external interface is check_head,
-// check_head_constants, check_self_copy and check_unbound_columns
-// (head_checks.h).
+// check_head_constants, check_self_copy, check_unbound_columns and
+// check_empty_line (head_checks.h).
 #include "head_checks.h"
 
 #include <algorithm>
@@ -146,6 +146,40 @@ void check_unbound_columns(const rule_facts& rule, rule_reporter& report) {
                     std::to_string(k + 1) + " of " + quote(terms.name) + ", write " +
                     std::string(column) + " there: " + atom_with_term(terms, k, column));
   }
+}
+
+bool check_empty_line(const rule_facts& rule, rule_reporter& report) {
+  if (rule.head_columns.size() != 1 || rule.head_table->is_base || rule.atoms.size() != 1 ||
+      !rule.conditions.empty() || rule.items.size() != 1)
+    return false;
+  const atom_facts& atom = rule.atoms[0];
+  const std::string& column = rule.head_columns[0];
+  const table_facts* t = atom.table;
+  auto found = rule.places.find(column);
+  if (t == nullptr || !t->rows_read || !is_variable(column) || found == rule.places.end() ||
+      found->second.size() != 1)
+    return false;
+  // Every term a distinct variable: the atom takes every row.
+  std::unordered_set<std::string_view> terms;
+  for (std::string_view term : atom.terms.columns)
+    if (!is_variable(term) || !is_plain_name(term) || !terms.insert(term).second) return false;
+  std::size_t k = found->second[0].second;
+  if (atom.terms.columns.size() > t->columns.size() || k >= t->empty_rows.size() ||
+      t->empty_rows[k] == 0)
+    return false;
+  bool quoted_only =
+      k < t->kinds.size() && t->kinds[k].quoted && !t->kinds[k].number && !t->kinds[k].bare;
+  report.warn(rule.head.name, "empty-line",
+              "where column " + std::to_string(k + 1) + " of " + quote(atom.terms.name) +
+                  " is empty (" + count_of(t->empty_rows[k], "row", "rows") +
+                  "), the one column of " + quote(rule.head.name) +
+                  " is empty, and such a row is written as an empty line, which ends the table "
+                  "when the output is read again",
+              quoted_only ? "to leave the empty values out, add " + column +
+                                ">', which every quoted "
+                                "value passes"
+                          : "");
+  return true;
 }
 
 }  // namespace relcalc

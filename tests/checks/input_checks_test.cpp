@@ -125,6 +125,9 @@ const check_case kRelationsAndHeads[] = {
     {"names(N,Age)<-person(N,A)\n\nperson(n,a)\n'a',3\n", "1:9 unbound-column"},
     {"names(N,Age)<-person(N,A),A>1\n\nperson(n,a)\n'a',3\n", ""},
     {"names(N,Y2)<-person(N,Y)\n\nperson(n,a)\n'a',3\n", "1:9 unbound-column"},
+    {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"c(C)<-lives(N,C),N='a'\n\nlives(n,c)\n'a',\n'b','x'\n", ""},
+    {"c(C)<-lives(N,'a',C)\n\nlives(n,m,c)\n'a','a',\n", ""},
 };
 
 const check_case kTermsOfAtoms[] = {
@@ -254,6 +257,12 @@ const check_case kEvaluationFindings[] = {
     {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n", "1:16 assigned-empty 4:4 row-length"},
     {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
     {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+    // A head of one column that gets an empty value, which is written as an
+    // empty line: told once, by the text where it shows it.
+    {"c(C)<-lives(N,C),N='a'\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"c(C)<-lives(N,C),N='b'\n\nlives(n,c)\n'a',\n'b','x'\n", ""},
+    {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"lives(C,N)<-lives(N,C)\n\nlives(n,c)\n'a',\n", "1:1 input-head 1:7 head-columns"},
 };
 
 TEST(InputChecks, CleanInputsGiveNothing) { expect_findings(kCleanInputsGiveNothing); }
@@ -386,6 +395,8 @@ TEST(InputChecks, SuggestedFormsDoWhatWasMeant) {
        "p(C)<-q(C),USA=C\n\nq(c)\nNorway\nUSA\n", "p(C)\nUSA\n"},
       {"names(N,Age)<-person(N,A)\n\nperson(n,a)\n'a',3\n", "person(N,Age)\n",
        "names(N,Age)<-person(N,Age)\n\nperson(n,a)\n'a',3\n", "names(N,Age)\n'a',3\n"},
+      {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "add C>', which",
+       "c(C)<-lives(N,C),C>'\n\nlives(n,c)\n'a',\n'b','x'\n", "c(C)\n'x'\n"},
       {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a',''\n'b','x'\n", "did you mean C=''?",
        "nocity(N)<-lives(N,C),C=''\n\nlives(n,c)\n'a',''\n'b','x'\n", "nocity(N)\n'a'\n"},
   };
