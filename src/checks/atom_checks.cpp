@@ -123,12 +123,13 @@ std::string fresh_variable(const rule_facts& rule) {
 
 // Reports a variable term that stands nowhere else in the rule and is named
 // like a bare value of the column it reads: it matches every row, not only
-// those that hold that value.
+// those that hold that value. A variable of one letter is taken to be meant
+// as one, whatever values are like it.
 void check_value_variable(const rule_facts& rule, const atom_facts& atom, std::size_t k,
                           rule_reporter& report) {
   std::string_view term = atom.terms.columns[k];
   const table_facts* t = atom.table;
-  if (t == nullptr || !t->rows_read || t->values == nullptr ||
+  if (term.size() < 2 || t == nullptr || !t->rows_read || t->values == nullptr ||
       t->values->count({k, std::string(term)}) == 0 || rule.places.at(term).size() != 1 ||
       rule.head_set.count(term) != 0)
     return;

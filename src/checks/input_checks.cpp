@@ -133,7 +133,7 @@ bool input_checker::check_header_text(std::string_view line, const header_text& 
 // itself, or B without its closing quote and then a byte below the quote.
 void input_checker::note_below_bounds(std::size_t column, std::string_view v) {
   table_summary& t = tables_.back();
-  if (v.size() >= 2 && v.back() == '\'' && bounds_.count(std::string(v)) != 0)
+  if (v.size() >= 2 && v.back() == '\'' && bounds_.find(v) != bounds_.end())
     t.below_bound.try_emplace({column, std::string(v)}, v);
   std::string bound;
   for (std::size_t i = 1; i < v.size(); ++i) {
@@ -160,7 +160,7 @@ void input_checker::check_row(std::string_view line) {
     if (t.kinds.size() <= count) t.kinds.resize(count + 1);
     t.kinds[count].add(kind_of(v));
     if (count < t.empty_rows.size() && v.empty()) ++t.empty_rows[count];
-    if (!watched_.empty() && watched_.count(std::string(v)) != 0) t.values.emplace(count, v);
+    if (!watched_.empty() && watched_.find(v) != watched_.end()) t.values.emplace(count, v);
     if (!bounds_.empty() && is_quoted(v)) note_below_bounds(count, v);
     if (count++ == t.columns.size()) extra = at;
     if (!rule_like && !is_quoted(v) && v.find(")<-") != std::string_view::npos) {

@@ -7,6 +7,7 @@
 #define RELCALC_INPUT_CHECKS_H_
 
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -65,8 +66,8 @@ class input_checker {
   std::size_t line_ = 0;
   std::vector<std::string> rules_;
   std::vector<table_summary> tables_;
-  std::set<std::string> watched_;  // the values whose places the rule checks need
-  std::set<std::string> bounds_;   // the lower bounds of the rules' prefix ranges
+  std::set<std::string, std::less<>> watched_;  // the values whose places the rule checks need
+  std::set<std::string, std::less<>> bounds_;   // the lower bounds of the rules' prefix ranges
   std::vector<std::pair<std::size_t, std::size_t>> foreseen_;
   std::unordered_map<std::string, std::size_t> header_line_;  // table name: first header
   bool header_has_columns_ = false;                           // the current block's

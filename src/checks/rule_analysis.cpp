@@ -83,8 +83,9 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
   facts_.input = &input_;
 }
 
-std::set<std::string> rule_analysis::watched_values(std::span<const std::string> rules) {
-  std::set<std::string> values;
+std::set<std::string, std::less<>> rule_analysis::watched_values(
+    std::span<const std::string> rules) {
+  std::set<std::string, std::less<>> values;
   for (std::string_view rule : rules) {
     std::string_view head, body;
     if (!split_rule(rule, head, body)) continue;
@@ -112,8 +113,9 @@ std::set<std::string> rule_analysis::watched_values(std::span<const std::string>
   return values;
 }
 
-std::set<std::string> rule_analysis::prefix_bounds(std::span<const std::string> rules) {
-  std::set<std::string> bounds;
+std::set<std::string, std::less<>> rule_analysis::prefix_bounds(
+    std::span<const std::string> rules) {
+  std::set<std::string, std::less<>> bounds;
   for (std::string_view rule : rules) {
     std::string_view head, body;
     if (!split_rule(rule, head, body)) continue;

@@ -58,7 +58,7 @@ class rule_analysis {
   // stand once in a rule's atoms, and those written before the operator of a
   // condition on another variable, as bare values; and '' where a condition
   // tests for the empty value. REQUIRES: rules[i] is the text of line i + 1.
-  static std::set<std::string> watched_values(std::span<const std::string> rules);
+  static std::set<std::string, std::less<>> watched_values(std::span<const std::string> rules);
 
   // The lower bounds of prefix ranges that close their quote, such as 'GNU'
   // in T>'GNU',T<'GNV': the quoted constants of ">" conditions on a variable
@@ -66,7 +66,7 @@ class rule_analysis {
   // begins with the bound without its closing quote, then a byte below the
   // quote (or the bound itself), is one that such a range drops.
   // REQUIRES: as watched_values.
-  static std::set<std::string> prefix_bounds(std::span<const std::string> rules);
+  static std::set<std::string, std::less<>> prefix_bounds(std::span<const std::string> rules);
 
   // Hands the facts of each rule line to `visit`, in order; each stays valid
   // only during its call.

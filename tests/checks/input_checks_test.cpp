@@ -143,6 +143,7 @@ const check_case kTermsOfAtoms[] = {
     {"tx(I,TX)<-airport(I,TX)\n\nairport(i,s)\n1,TX\n", ""},
     {"tx(I)<-airport(I,TX),TX>0\n\nairport(i,s)\n1,TX\n", ""},
     {"tx(I)<-airport(I,TX)\n\nairport(i,s)\n1,CA\n", ""},
+    {"p(N)<-shirt(N,S)\n\nshirt(n,s)\n'a',S\n'b',M\n", ""},
     {"tx(I)<-airport(I,V),TX=V\n\nairport(i,s)\n1,TX\n2,CA\n", ""},
 };
 
