@@ -185,7 +185,7 @@ void input_checker::check_quoted_value(std::string_view line, std::size_t at, st
     out_.add(line_, at, "unterminated-quote",
              "this quoted value has no closing quote: it runs to the end of the line");
   } else if (after < line.size() && line[after] != ',') {
-    std::size_t end = line.find_first_of(",", after);
+    std::size_t end = line.find(',', after);
     std::string_view meant = line.substr(at, end == std::string_view::npos ? end : end - at);
     out_.add(line_, after, "text-after-quote",
              line[after] == '\''
