@@ -53,7 +53,22 @@ void input_checker::add_line(std::string_view line) {
   }
 }
 
-void input_checker::finish() { check_rules(rules_, tables_, out_, foreseen_); }
+void input_checker::finish() {
+  // A table named by a header that holds a rule is none.
+  auto is_table = [this](std::string_view name) {
+    auto found = header_line_.find(std::string(name));
+    return found != header_line_.end() &&
+           std::none_of(arrow_headers_.begin(), arrow_headers_.end(),
+                        [&found](const arrow_header& h) { return h.line == found->second; });
+  };
+  for (const arrow_header& h : arrow_headers_)
+    out_.add(h.line, h.offset, "rule-after-tables",
+             "this rule is read as a table header: rules come before the first empty line",
+             h.text.empty() ? ""
+                            : "relcalc writes a rule as its head, '<-' and its body: " +
+                                  as_relcalc_rule(h.text, is_table));
+  check_rules(rules_, tables_, out_, foreseen_);
+}
 
 void input_checker::check_header(std::string_view line) {
   header_text header = split_header(line);
@@ -102,11 +117,9 @@ bool input_checker::check_header_text(std::string_view line, const header_text& 
   if (arrow == std::string_view::npos && !rewritten.empty())
     arrow = std::min(line.find(":-"), line.find("->"));
   if (arrow != std::string_view::npos) {
-    out_.add(line_, arrow, "rule-after-tables",
-             "this rule is read as a table header: rules come before the first empty line",
-             rewritten.empty()
-                 ? ""
-                 : "relcalc writes a rule as its head, '<-' and its body: " + rewritten);
+    // The note waits for the names of every table, which tell which way an
+    // arrow "->" was meant.
+    arrow_headers_.push_back({line_, arrow, rewritten.empty() ? "" : std::string(line)});
     return true;
   }
   std::size_t end = line.find_last_not_of(" \t");

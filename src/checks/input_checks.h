@@ -61,8 +61,16 @@ class input_checker {
   // columns; the first value past them begins at `extra`.
   void check_row_length(std::string_view line, std::size_t count, std::size_t extra);
 
+  // A header line that holds a rule, whose finding finish() adds.
+  struct arrow_header {
+    std::size_t line = 0;
+    std::size_t offset = 0;  // of the arrow
+    std::string text;        // the line, when it reads as a rule; else empty
+  };
+
   diagnostics& out_;
   input_layout layout_;
+  std::vector<arrow_header> arrow_headers_;
   std::size_t line_ = 0;
   std::vector<std::string> rules_;
   std::vector<table_summary> tables_;

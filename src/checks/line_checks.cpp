@@ -31,27 +31,12 @@ bool is_input_table(const input_facts& input, std::string_view name) {
          std::find(input.names.begin(), input.names.end(), name) != input.names.end();
 }
 
-// The line `text`, written in another syntax, as a relcalc rule, or empty.
-// An arrow "->" points at the head, unless it points at an input table from
-// a name that no table holds: then it was meant as "<-".
-std::string meant_rule(std::string_view text, const input_facts& input) {
-  std::string rewritten = as_relcalc_rule(text);
-  std::size_t arrow = text.find("->");
-  if (rewritten.empty() || text.find(":-") != std::string_view::npos ||
-      arrow == std::string_view::npos)
-    return rewritten;
-  std::string_view left = text.substr(0, arrow);
-  std::string_view right = text.substr(arrow + 2);
-  std::string_view left_name = split_header(left).name;
-  if (is_input_table(input, split_header(right).name) && !is_input_table(input, left_name) &&
-      std::find(input.names.begin(), input.names.end(), left_name) == input.names.end())
-    return as_relcalc_rule(std::string(right) + "->" + std::string(left));
-  return rewritten;
-}
-
 // Reports a line without "<", which is no rule.
 void check_no_arrow(const rule_facts& rule, rule_reporter& report) {
-  if (std::string rewritten = meant_rule(rule.text, *rule.input); !rewritten.empty()) {
+  const input_facts& input = *rule.input;
+  if (std::string rewritten = as_relcalc_rule(
+          rule.text, [&input](std::string_view name) { return is_input_table(input, name); });
+      !rewritten.empty()) {
     report.warn(rule.text, "not-a-rule",
                 "this line holds no '<', so it is no rule: it is echoed and otherwise ignored",
                 "relcalc writes a rule as its head, '<-' and its body: " + rewritten);

@@ -326,6 +326,7 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
        "note: relcalc writes a rule as its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
       {"q(N)->p(N)\n\nq(A)\n1\n", "its head, '<-' and its body: p(N)<-q(N)\n"},
       {"old(N,A)->person(N,A)\n\nperson(n,a)\n'a',1\n", "its body: old(N,A)<-person(N,A)\n"},
+      {"\nold(N,A)->person(N,A)\n\nperson(n,a)\n'a',1\n", "its body: old(N,A)<-person(N,A)\n"},
       {"p(X)<-q(X)\nq(A)\n'a'\n'b'\n", "this line and the 2 lines without '<' after it"},
       {"p(A)<-q(A),A >= 40\n\nq(A)\n1\n",
        "'A ' is no variable of the rule, so the condition has no effect"},
