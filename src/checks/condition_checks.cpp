@@ -516,7 +516,7 @@ std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
                      }))
       continue;
     std::string message = "where column " + std::to_string(k + 1) + " of ";
-    message.append(quote(rule.atoms[a].terms.name)).append(" is empty (");
+    message.append(quote(rule.atoms[a].terms.name)).append(" is empty (in ");
     message.append(count_of(t->empty_rows[k], "row", "rows")).append("), ").append(left);
     message.append(" is empty, so ").append(quote(c.text));
     message.append(" does not test it but sets it to ").append(c.c.right);

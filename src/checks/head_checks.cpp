@@ -171,7 +171,7 @@ bool check_empty_line(const rule_facts& rule, rule_reporter& report) {
       k < t->kinds.size() && t->kinds[k].quoted && !t->kinds[k].number && !t->kinds[k].bare;
   report.warn(rule.head.name, "empty-line",
               "where column " + std::to_string(k + 1) + " of " + quote(atom.terms.name) +
-                  " is empty (" + count_of(t->empty_rows[k], "row", "rows") +
+                  " is empty (in " + count_of(t->empty_rows[k], "row", "rows") +
                   "), the one column of " + quote(rule.head.name) +
                   " is empty, and such a row is written as an empty line, which ends the table "
                   "when the output is read again",

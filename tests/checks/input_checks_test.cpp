@@ -336,7 +336,7 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
       {"p(A)<-q(A),A>1 or A<0\n\nq(A)\n1\n", "no 'or' within a rule"},
       {"p(N)<-q(N),N='o'hara'\n\nq(A)\n'a'\n", "writes one within text as \u2019: 'o\u2019hara'\n"},
       {"p(N)<-q(N)\n\nq(A)\n'o'hara'\n", "writes one within text as \u2019: 'o\u2019hara'\n"},
-      {"p(N,E)<-q(N,E),E<100\n\nq(n,e)\n'a',\n'b'\n'c',5\n", "is empty (2 rows), E is empty"},
+      {"p(N,E)<-q(N,E),E<100\n\nq(n,e)\n'a',\n'b'\n'c',5\n", "is empty (in 2 rows), E is empty"},
       {"\nanc(X,Y):-par(X,Y).\n", "its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
       {"old(N,A)<-person(N,A) \n\nperson(n,a)\n'a',1\n",
        "'person(N,A) ' ends with a space after its ')', so it is no atom"},
