@@ -27,7 +27,7 @@ struct recorder : run_watch {
       : asked(tables.begin(), tables.end()), run(into) {}
 
   bool asks_for(std::string_view name) const { return asked.find(name) != asked.end(); }
-  void rule_ends(rule_result& result) {
+  void rule_ends(rule_result& result, const run_state& /*state*/) {
     if (!result.is_rule) return;
     run.derivations.add({result.rule, std::move(result.plan), result.first_row, result.rows,
                          std::move(result.sources)});

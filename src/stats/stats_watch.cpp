@@ -20,7 +20,7 @@ bool stats_watch::input_read(const run_state& state) {
 
 void stats_watch::rule_begins(std::size_t /*k*/) { mark_ = clock::now(); }
 
-void stats_watch::rule_ends(rule_result& result) {
+void stats_watch::rule_ends(rule_result& result, const run_state& /*state*/) {
   stats_.rule_seconds[result.rule] = seconds_since(mark_);
   if (!result.is_rule) return;
   rule_stats& s = stats_.rules[result.rule];

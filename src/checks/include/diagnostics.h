@@ -1,8 +1,8 @@
 // Findings about an input, in the form that editors and CI read:
 // FILE:LINE:COLUMN: warning: MESSAGE [-WNAME], optionally followed by an
 // indented note, and the words that messages share. This file's external
-// interface is diagnostic, finding_options, diagnostics, quote, count_of and
-// blank_name.
+// interface is diagnostic, finding_options, diagnostics, quote, count_of,
+// blank_name and apostrophe_note.
 #ifndef RELCALC_DIAGNOSTICS_H_
 #define RELCALC_DIAGNOSTICS_H_
 
@@ -105,6 +105,11 @@ std::string count_of(std::size_t n, const char* one, const char* many);
 
 // What a message calls the blank byte `c`: "space" or "tab".
 const char* blank_name(char c);
+
+// For `text`, a quoted value meant to hold apostrophes, such as 'o'hara',
+// the note that tells how to write it; empty unless each quote within it
+// stands between two letters.
+std::string apostrophe_note(std::string_view text);
 
 }  // namespace relcalc
 

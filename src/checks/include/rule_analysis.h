@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -21,17 +22,22 @@
 namespace relcalc {
 
 // What the reading of the input knows of one input table. Invariant: `line`
-// is the header's line number; kinds[k] covers value k of every row;
-// has_empty[k], for each column k, tells whether a row's value k is empty or
-// missing; `values` holds each (column, value) of its rows whose value is
-// among those the reading was asked to look for.
+// is the header's line number; `rows` counts its rows; kinds[k] covers value
+// k of every row; empty_rows[k], for each column k, counts the rows whose
+// value k is empty or missing; `values` holds each (column, value) of its
+// rows whose value is among those the reading was asked to look for;
+// below_bound maps each (column, bound) of the bounds it was asked about to
+// the first value of the column that a prefix range with that lower bound
+// drops (see rule_analysis::prefix_bounds).
 struct table_summary {
   std::string name;
   std::vector<std::string> columns;
   std::size_t line = 0;
+  std::size_t rows = 0;
   std::vector<value_kinds> kinds;
-  std::vector<bool> has_empty;
+  std::vector<std::size_t> empty_rows;
   std::set<std::pair<std::size_t, std::string>> values;
+  std::map<std::pair<std::size_t, std::string>, std::string> below_bound;
 };
 
 // The quoted constant `constant` without the blanks at the start and end of
@@ -46,10 +52,21 @@ class rule_analysis {
   // REQUIRES: rules[i] is the text of line i + 1; both outlive the analysis.
   rule_analysis(std::span<const std::string> rules, std::span<const table_summary> tables);
 
-  // The quoted constants that conditions compare for equality and whose text
-  // begins or ends with a blank, each also without those blanks: the values
-  // that the reading of the tables looks for. REQUIRES: as the constructor.
-  static std::set<std::string> spaced_constants(std::span<const std::string> rules);
+  // The values that the reading of the tables looks for: the quoted
+  // constants that conditions compare for equality and whose text begins or
+  // ends with a blank, each also without those blanks; the variables that
+  // stand once in a rule's atoms, and those written before the operator of a
+  // condition on another variable, as bare values; and '' where a condition
+  // tests for the empty value. REQUIRES: rules[i] is the text of line i + 1.
+  static std::set<std::string, std::less<>> watched_values(std::span<const std::string> rules);
+
+  // The lower bounds of prefix ranges that close their quote, such as 'GNU'
+  // in T>'GNU',T<'GNV': the quoted constants of ">" conditions on a variable
+  // that a "<" condition with a quoted constant bounds too. A value that
+  // begins with the bound without its closing quote, then a byte below the
+  // quote (or the bound itself), is one that such a range drops.
+  // REQUIRES: as watched_values.
+  static std::set<std::string, std::less<>> prefix_bounds(std::span<const std::string> rules);
 
   // Hands the facts of each rule line to `visit`, in order; each stays valid
   // only during its call.

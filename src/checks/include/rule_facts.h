@@ -7,6 +7,7 @@
 #define RELCALC_RULE_FACTS_H_
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -26,7 +27,7 @@ namespace relcalc {
 // Invariant: while `kinds_known`, kinds[k] covers value k of every row that
 // the table holds at the current rule (an empty value has no kind; past its
 // end, none); while `rows_read`, its rows are those of the input, of which
-// has_empty and `values` tell what table_summary says.
+// `rows`, empty_rows, `values` and below_bound tell what table_summary says.
 struct table_facts {
   std::vector<std::string> columns;
   std::size_t line = 0;  // the header's line, or the creating rule's
@@ -34,8 +35,10 @@ struct table_facts {
   std::vector<value_kinds> kinds;
   bool kinds_known = true;
   bool rows_read = false;
-  std::vector<bool> has_empty;
+  std::size_t rows = 0;
+  std::vector<std::size_t> empty_rows;
   const std::set<std::pair<std::size_t, std::string>>* values = nullptr;
+  const std::map<std::pair<std::size_t, std::string>, std::string>* below_bound = nullptr;
 };
 
 // What holds for the input as a whole.
@@ -43,6 +46,10 @@ struct input_facts {
   std::unordered_map<std::string, std::size_t> first_head;  // name: line of its first rule
   std::vector<std::string> names;                           // every relation name
   bool rows_as_rules = false;  // the input begins with a table read as rule lines
+  // The first line that reads as a table header among the rule lines, or 0,
+  // and the lines without "<" after it: the rows of that table.
+  std::size_t table_line = 0;
+  std::size_t rows_after = 0;
 };
 
 // What a body item is, in text order. A condition with an odd number of

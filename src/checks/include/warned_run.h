@@ -51,7 +51,9 @@ class warn_watch : public run_watch {
 
   void line_read(std::string_view line) { checker_.add_line(line); }
   bool input_read(const run_state& state);
-  void rule_ends(rule_result& result) { reports_.push_back(report_of(result)); }
+  void rule_ends(rule_result& result, const run_state& state) {
+    reports_.push_back(report_of(result, state.store));
+  }
   bool rules_ended(run_state& state);
 
  private:

@@ -81,7 +81,7 @@ void run(line_reader& in, output_buffer& out, unsigned threads, Watch& watch) {
     for (std::size_t k = 0; k < state.rules.size(); ++k) {
       watch.rule_begins(k);
       rule_result result = rules.evaluate(state, k, {Watch::kSources, Watch::kEmptySets});
-      watch.rule_ends(result);
+      watch.rule_ends(result, state);
       if constexpr (!Watch::kKeepsRows) rules.give_back(state, k);
     }
   }

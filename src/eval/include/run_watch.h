@@ -57,9 +57,9 @@ struct run_watch {
   bool input_read(const run_state& /*state*/) { return true; }
   // Rule line `k` is about to be evaluated.
   void rule_begins(std::size_t /*k*/) {}
-  // Rule line result.rule was evaluated; the watcher may take its plan and
-  // sources.
-  void rule_ends(rule_result& /*result*/) {}
+  // Rule line result.rule was evaluated, leaving the tables as `state`
+  // holds them; the watcher may take the result's plan and sources.
+  void rule_ends(rule_result& /*result*/, const run_state& /*state*/) {}
   // Every rule has run; no derived table is written. False ends the run
   // there, and the watcher may then take the state.
   bool rules_ended(run_state& /*state*/) { return true; }
@@ -103,9 +103,9 @@ struct watch_pair {
     first.rule_begins(k);
     second.rule_begins(k);
   }
-  void rule_ends(rule_result& result) {
-    first.rule_ends(result);
-    second.rule_ends(result);
+  void rule_ends(rule_result& result, const run_state& state) {
+    first.rule_ends(result, state);
+    second.rule_ends(result, state);
   }
   bool rules_ended(run_state& state) {
     const bool go_on = first.rules_ended(state);

@@ -26,7 +26,7 @@ class stats_watch : public run_watch {
 
   bool input_read(const run_state& state);
   void rule_begins(std::size_t k);
-  void rule_ends(rule_result& result);
+  void rule_ends(rule_result& result, const run_state& state);
   bool rules_ended(run_state& state);
   void table_begins(std::size_t t, const table& rows);
   void table_ordered(std::size_t t, const ordering_stats& how);

@@ -10,10 +10,12 @@ namespace relcalc {
 
 // The kinds of non-empty value that a column of rows holds: quoted text, a
 // whole number written as digits with an optional sign, or other bare text.
+// Invariant: quoted_text implies quoted.
 struct value_kinds {
   bool quoted = false;
   bool number = false;
   bool bare = false;
+  bool quoted_text = false;  // a quoted value other than the empty text ''
 
   // True when the column holds any non-empty value.
   bool any() const { return quoted || number || bare; }
@@ -30,6 +32,7 @@ struct value_kinds {
     quoted |= other.quoted;
     number |= other.number;
     bare |= other.bare;
+    quoted_text |= other.quoted_text;
   }
 };
 
