@@ -160,7 +160,13 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
       run_recorded(in, tables, recorded);
     }
     if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
-    found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);
+    // The trees go out as they are written, as a deep one can be large.
+    const text_drain to_stdout = [](std::string& text) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      text.clear();
+    };
+    found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors,
+                         to_stdout);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }

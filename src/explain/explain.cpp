@@ -78,7 +78,7 @@ std::vector<std::string> copy_notes(const recorded_run& run, std::string_view in
 
 bool explain_rows(const recorded_run& run, std::string_view input_name,
                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                  std::string& errors) {
+                  std::string& errors, const text_drain& drain) {
   assert(threads >= 1);
   bool all_found = true;
   bool any_written = false;
@@ -97,7 +97,7 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
     if (any_written) out += '\n';
     any_written = true;
     const std::vector<std::string> notes = copy_notes(run, input_name, found->second, row);
-    write_derivation(run, input_name, found->second, row, notes, out);
+    write_derivation(run, input_name, found->second, row, notes, out, drain);
   }
   return all_found;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "derivation_tree.h"
 #include "row_pattern.h"
 #include "run.h"
 
@@ -20,10 +21,12 @@ namespace relcalc {
 // appends "relcalc: no row ROW in table T" and its notes (missing_row.h) to
 // `errors`. A derived table is ordered, on up to `threads` threads, only when
 // the rows that match differ. `input_name` names the input in locations.
-// Returns true when every pattern matched a row. REQUIRES: threads >= 1.
+// When `drain` is given, it is handed `out` whenever `out` has grown large,
+// so that a deep tree need not be held whole. Returns true when every
+// pattern matched a row. REQUIRES: threads >= 1.
 bool explain_rows(const recorded_run& run, std::string_view input_name,
                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                  std::string& errors);
+                  std::string& errors, const text_drain& drain = {});
 
 // Runs the rules of `input`, held in memory, and explains each of `rows`,
 // written as table(value,...), as explain_rows does; a row written otherwise
