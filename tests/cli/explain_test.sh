@@ -98,6 +98,39 @@ EOF
 expect missing 1 --explain="old('cid',20)" --explain="old('dan')" --explain="anc('ann')" \
   --explain="anc('ann','cid')" --explain="olt('ann')" --explain="person('ann',7)" family.txt
 
+# The notes on rows that are not there, where the first value is in no row:
+# an atom whose rows a condition turns away, rows that hold other values
+# asked for, and text values asked for without their quotes.
+cat >notes.txt <<'EOF'
+ok(H,T)<-commit(H,T),T>100
+city(N,C)<-lives(N,C)
+
+commit(H,T)
+'a',50
+'b',200
+
+lives(N,C)
+'ann','oslo'
+'bob',rome
+EOF
+cat >notes.err <<'EOF'
+relcalc: no row ok('a') in table ok
+  note: no row of ok begins with 'a'; it has 1 row
+  note: not by notes.txt:1: ok(H,T)<-commit(H,T),T>100, as every row of commit with H='a' is turned away: the first, commit('a',50) at notes.txt:5, fails T>100
+relcalc: no row city('cid',rome) in table city
+  note: no row of city begins with 'cid'; the nearest rows hold one of its values: city('bob',rome)
+  note: not by notes.txt:2: city(N,C)<-lives(N,C), as lives(N,C) matches no row of lives with N='cid' and C=rome
+relcalc: no row city(ann) in table city
+  note: did you mean city('ann')? a text value is written in quotes
+relcalc: no row city(bob,rome) in table city
+  note: did you mean city('bob',rome)? a text value is written in quotes
+relcalc: no row city(cid) in table city
+  note: no row of city begins with cid; it has 2 rows
+  note: not by notes.txt:2: city(N,C)<-lives(N,C), as lives(N,C) matches no row of lives with N=cid
+EOF
+expect notes 1 --explain="ok('a')" --explain="city('cid',rome)" --explain="city(ann)" \
+  --explain="city(bob,rome)" --explain="city(cid)" notes.txt
+
 cat >rules.txt <<'EOF'
 par(X,Y)<-extra(X,Y)
 anc(X,Y)<-par(X,Y)
@@ -213,8 +246,9 @@ chain 14 >chain14.txt
 } >deep.out
 expect deep 0 --explain="r14()" chain14.txt
 chain 100000 >chain.txt
-"$relcalc" --explain="r100000()" chain.txt >chain.out 2>chain.err
-status=$?
+# (At most a byte over the bound is kept, so that a fault cannot fill the disk.)
+"$relcalc" --explain="r100000()" chain.txt 2>chain.err | head -c 12000001 >chain.out
+status=${PIPESTATUS[0]}
 lines=$(wc -l <chain.out)
 bytes=$(wc -c <chain.out)
 last=$(tail -n 1 chain.out)
