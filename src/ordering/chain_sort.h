@@ -82,8 +82,8 @@ template <typename Item, typename SameKeys, typename SameRow>
 std::uint64_t chain_exchanges(const std::vector<Item>& sorted, Item first, SameKeys same_keys,
                               SameRow same_row) {
   const std::size_t n = sorted.size();
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::uint32_t> rank(n);  // by item - first: its class, 0 the least
+  constexpr std::uint32_t kNone = UINT32_MAX;  // item numbers fit 32 bits, as in ordering.cpp
+  std::vector<std::uint32_t> rank(n);          // by item - first: its class, 0 the least
   std::uint32_t classes = 0;
   for (std::size_t t = 0; t < n; ++t) {
     if (t > 0 && !same_keys(sorted[t - 1], sorted[t])) ++classes;
@@ -93,23 +93,24 @@ std::uint64_t chain_exchanges(const std::vector<Item>& sorted, Item first, SameK
   // starts[i]: 1 where item i is its class's first, 2 where it follows one
   // of other bytes, 0 where it follows an identical one.
   std::vector<std::uint8_t> starts(n);
-  std::vector<std::size_t> previous(classes, kNone);
+  // Per class: its last item so far, then its items from the current one on.
+  std::vector<std::uint32_t> per_class(classes, kNone);
   for (std::size_t i = 0; i < n; ++i) {
-    std::size_t& p = previous[rank[i]];
+    std::uint32_t& p = per_class[rank[i]];
     const Item item = static_cast<Item>(first + i);
     starts[i] = p == kNone ? 1 : same_row(static_cast<Item>(first + p), item) ? 0 : 2;
-    p = i;
+    p = static_cast<std::uint32_t>(i);
   }
+  std::fill(per_class.begin(), per_class.end(), 0);
   std::vector<std::uint32_t> after(classes + 1);  // Fenwick tree: items after, by class
-  std::vector<std::uint32_t> from_here(classes);  // a class's items from the current one on
   std::uint64_t exchanges = 0;
   for (std::size_t i = n; i-- > 0;) {
     const std::uint32_t c = rank[i];
-    ++from_here[c];
+    const std::uint32_t from_here = ++per_class[c];
     std::uint64_t lower_after = 0;
     for (std::uint32_t at = c; at > 0; at &= at - 1) lower_after += after[at];
     if (starts[i] == 1) exchanges += lower_after;
-    if (starts[i] == 2) exchanges += lower_after + from_here[c];
+    if (starts[i] == 2) exchanges += lower_after + from_here;
     for (std::uint32_t at = c + 1; at <= classes; at += at & (~at + 1)) ++after[at];
   }
   return exchanges;
