@@ -136,7 +136,14 @@ int explain_command_input(const relcalc_command& cmd, const program_messages& me
   bool found = false;
   try {
     progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-    found = explain_input(in, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);
+    // The trees go out as they are written, as a deep one can be large, each
+    // piece between two progress lines.
+    const text_drain to_stdout = [&reporter](std::string& text) {
+      reporter.write_between([&text] { std::fwrite(text.data(), 1, text.size(), stdout); });
+      text.clear();
+    };
+    found = explain_input(in, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors,
+                          to_stdout);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }

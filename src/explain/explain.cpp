@@ -77,7 +77,7 @@ std::vector<std::string> copy_notes(const recorded_run& run, std::string_view in
 
 bool explain_rows(const recorded_run& run, std::string_view input_name,
                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                  std::vector<unexplained>& errors) {
+                  std::vector<unexplained>& errors, const text_drain& drain) {
   assert(threads >= 1);
   bool all_found = true;
   bool any_written = false;
@@ -97,21 +97,21 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
     if (any_written) out += '\n';
     any_written = true;
     const std::vector<std::string> notes = copy_notes(run, input_name, found->second, row);
-    write_derivation(run, input_name, found->second, row, notes, out);
+    write_derivation(run, input_name, found->second, row, notes, out, drain);
   }
   return all_found;
 }
 
 bool explain_input(line_reader& in, std::string_view input_name,
                    std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                   std::vector<unexplained>& errors) {
+                   std::vector<unexplained>& errors, const text_drain& drain) {
   std::vector<std::string> tables;
   tables.reserve(patterns.size());
   for (const row_pattern& p : patterns) tables.push_back(p.table);
   recorded_run run;
   record_run(in, tables, run);
   if (in.error() != 0) return false;
-  return explain_rows(run, input_name, patterns, threads, out, errors);
+  return explain_rows(run, input_name, patterns, threads, out, errors, drain);
 }
 
 bool explain_text(std::string_view input, std::string_view input_name,

@@ -4,6 +4,7 @@
 #ifndef RELCALC_EXPLAIN_H_
 #define RELCALC_EXPLAIN_H_
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@
 #include "row_pattern.h"
 
 namespace relcalc {
+
+// Takes text gathered so far, such as to write it out; it may leave the
+// string empty, and the text that follows is appended to what it leaves.
+using text_drain = std::function<void(std::string&)>;
 
 // What is said of a row that cannot be explained: a message, which the
 // program prints after its name ("no row ROW in table T"), and the lines of
@@ -29,11 +34,13 @@ struct unexplained {
 // to `out`, an empty line between two; for a pattern that matches none,
 // appends "no row ROW in table T" and its notes (missing_row.h) to `errors`.
 // A derived table is ordered, on up to `threads` threads, only when the rows
-// that match differ. `input_name` names the input in locations. Returns true
-// when every pattern matched a row. REQUIRES: threads >= 1.
+// that match differ. `input_name` names the input in locations. When
+// `drain` is given, it is handed `out` whenever `out` has grown large, so
+// that a deep tree need not be held whole. Returns true when every pattern
+// matched a row. REQUIRES: threads >= 1.
 bool explain_rows(const recorded_run& run, std::string_view input_name,
                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                  std::vector<unexplained>& errors);
+                  std::vector<unexplained>& errors, const text_drain& drain = {});
 
 // Reads `in`, evaluates its rules keeping where every row came from, and
 // explains each of `patterns` as explain_rows does. Returns false, having
@@ -41,7 +48,7 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
 // false when a pattern matched no row.
 bool explain_input(line_reader& in, std::string_view input_name,
                    std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                   std::vector<unexplained>& errors);
+                   std::vector<unexplained>& errors, const text_drain& drain = {});
 
 // Runs the rules of `input`, held in memory, and explains each of `rows`,
 // written as table(value,...), as explain_input does, on one thread; a row

@@ -11,15 +11,16 @@ namespace relcalc {
 // How a table's order was found.
 enum class ordering_method {
   kept,                // fewer than two rows
-  chain_sort,          // the rows form a chain: sorted, no exchange run
+  chain_sort,          // the rows form a chain: sorted, no pass run
   simulated,           // every pass's exchanges simulated
   chain_after_passes,  // the first passes simulated, the rest a chain sorted
 };
 
-// What one ordering did. Invariant: passes and exchanges are 0 unless the
-// method is simulated or chain_after_passes; exchanges counts the exchanges
-// that moved a row, as those of identical rows change nothing and are not
-// made.
+// What one ordering did. Invariant: passes is 0 unless the method is
+// simulated or chain_after_passes; exchanges counts the exchanges of the
+// exchange ordering that moved a row, as those of identical rows change
+// nothing and are not made: those the passes made and, for rows sorted as a
+// chain, those the sort stands for, counted (chain_exchanges in chain_sort.h).
 struct ordering_stats {
   ordering_method method = ordering_method::kept;
   std::size_t passes = 0;
