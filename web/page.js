@@ -254,6 +254,7 @@ function showOutput(bytes, echoSize) {
       ? "The rules derived no table."
       : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
   $("echo-state").textContent = echo.split("\n").length - 1 + " lines";
+  $("why-not").hidden = false;
 }
 
 // ---- Why is this row here? --------------------------------------------------
@@ -299,13 +300,26 @@ function pointerMoved(move) {
   });
 }
 
-function explainClick(click) {
-  const under = rowUnder(click.clientX, click.clientY);
-  if (under === null || state.run.inFlight) return;
-  const row = under.row;
+// Asks why `row`, as relcalc --explain takes it, is or is not in the last
+// run's tables.
+function explainRow(row) {
   sendRun({ kind: "explain", text: state.run.lastText, row });
   $("explain-state").textContent = row;
   say("Finding out why " + row + " is there…");
+}
+
+function explainClick(click) {
+  const under = rowUnder(click.clientX, click.clientY);
+  if (under === null || state.run.inFlight) return;
+  explainRow(under.row);
+}
+
+// A row typed in, which may be missing: relcalc says why it is not there.
+function whyNotSubmitted(submit) {
+  submit.preventDefault();
+  const row = $("why-not-row").value.trim();
+  if (row === "" || state.run.inFlight || state.run.lastText === null) return;
+  explainRow(row);
 }
 
 function showExplanation(message) {
@@ -696,6 +710,7 @@ function openPage() {
     $("examples").value = "";
   });
   $("derived").addEventListener("click", explainClick);
+  $("why-not").addEventListener("submit", whyNotSubmitted);
   $("derived").addEventListener("mousemove", pointerMoved);
   $("derived").addEventListener("mouseleave", () => pointerMoved(null));
   $("open").onclick = () => $("file").click();

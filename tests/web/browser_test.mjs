@@ -306,6 +306,35 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
     );
 }
 
+// 3c. A row typed in that is not there: the page says why, as relcalc
+// --explain prints it on standard error.
+{
+  checks++;
+  const text = "old(N,A)<-person(N,A),A>40\n\nperson(name, age)\n'ann',70\n'bob',45\n";
+  await setInput(text);
+  await runPage();
+  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
+  await page.$eval("#why-not-row", (field) => (field.value = ""));
+  await page.type("#why-not-row", "old('ann',71)");
+  await page.click("#why-not button");
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.explained || 0) > n,
+    { timeout: 30000 },
+    explained,
+  );
+  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const expected = spawnSync(relcalc, ["--explain=old('ann',71)", file])
+    .stderr.toString()
+    .replaceAll(file, "input");
+  if (!expected.startsWith("relcalc: no row") || shown !== expected)
+    fail(
+      "why a row is not there differs from relcalc --explain's",
+      "native:\n" + expected + "\npage:\n" + shown,
+    );
+}
+
 // 4. The address holds a small input; opening it gives the same text.
 {
   checks++;
