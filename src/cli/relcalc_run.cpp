@@ -176,13 +176,18 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
 int write_stats_json(const std::string& path, const std::string& json,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
-  const int stream = path == "-" ? STDOUT_FILENO : standard_stream_of(path);
-  if (stream >= 0 && closed.is_closed(stream)) return messages.fail(name, std::strerror(EBADF));
+  const int stream = path == "-" ? STDOUT_FILENO : descriptor_named(path);
+  if (stream >= 0 && stream < 3 && closed.is_closed(stream))
+    return messages.fail(name, std::strerror(EBADF));
   output_file file;
   if (!file.open(path)) return file.fail(messages, name);
   if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
     return messages.fail(name, std::strerror(error));
-  if (file.commit() != output_file::outcome::replaced) return file.fail(messages, name);
+  const output_file::outcome outcome = file.commit();
+  // Only the output's own commit holds the ending signals to the end: a
+  // signal while the output is waited for or flushed still ends the run.
+  release_ending_signals();
+  if (outcome != output_file::outcome::replaced) return file.fail(messages, name);
   return 0;
 }
 
@@ -210,8 +215,8 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   // would pass for an empty input or a written output.
   if (cmd.input == "-" && closed.input_closed)
     return messages.fail(input_name, std::strerror(EBADF));
-  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : standard_stream_of(cmd.output);
-  if (output_stream >= 0 && closed.is_closed(output_stream))
+  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
+  if (output_stream >= 0 && output_stream < 3 && closed.is_closed(output_stream))
     return messages.fail(output_name, std::strerror(EBADF));
 
   int in_fd = open_input(cmd.input);
@@ -222,6 +227,8 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
     return messages.fail(output_name, "is the same file as the input");
   if (!cmd.stats_json.empty() && is_same_file(in_fd, cmd.stats_json))
     return messages.fail(shown_output(cmd.stats_json), "is the same file as the input");
+  if (!cmd.stats_json.empty() && output.names_same_file(cmd.stats_json))
+    return messages.fail(shown_output(cmd.stats_json), "is the same file as the output");
 
   line_reader in(in_fd);
   output_buffer out(output.fd());

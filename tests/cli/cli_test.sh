@@ -12,7 +12,7 @@ fault_shim=$6
 
 work=$(mktemp -d) || exit 1
 work=$(cd "$work" && pwd -P) || exit 1
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'umount "$work/mnt" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 umask 022
 cd "$work" || exit 1
 cp "$good_in" in
@@ -326,13 +326,58 @@ kept=$(cd d && ls -A | grep -v -e '^out$' -e '^link$')
 [ -n "$kept" ] && expect_file "$good_out" "d/$kept"
 cmp -s -n "$(stat -c %s "$good_out")" "$good_out" d/out || fail "d/out does not begin with the output"
 
-begin "in place, a full disk fails before the old output is touched"
+begin "in place, a full disk fails before the old output is touched, its size kept"
+# The reservation gets as far as the disk allows before it fails.
 echo old >d/out
 ln d/out d/link
 FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_AT=100 run_shim in d/out
 expect_error d/out "No space left on device"
-[ "$(cat d/link)" = old ] || fail "the existing output changed"
+echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
 expect_only d out link
+
+begin "in place, a signal after the space is reserved leaves the old output, its size kept"
+echo old >d/out
+ln d/out d/link
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=fallocate run_shim in d/out
+expect_status 143
+echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
+expect_only d out link
+
+begin "in place on a full ext4 file system, the old output is kept whole or replaced whole"
+# A 16 MiB file system, an old output of 11000 bytes with two links, a new
+# one of 1.5 MB, and the free space between one and two new outputs.
+if ! $is_root || ! command -v mkfs.ext4 >/dev/null; then
+  skip "needs root and mkfs.ext4 to loop-mount a small file system"
+elif ! truncate -s 16M fs.img || ! mkfs.ext4 -q -F fs.img 2>/dev/null || ! mkdir -p mnt ||
+  ! mount -o loop fs.img mnt 2>/dev/null; then
+  skip "cannot loop-mount an ext4 image here"
+else
+  awk 'BEGIN { print ""; print "t(X)"; for (i = 0; i < 100000; i++) printf "%014d\n", i }' >full.in
+  "$relcalc" full.in full.out
+  head -c 11000 /dev/zero | tr '\0' o >old.out
+  new_size=$(stat -c %s full.out)
+  failures=0
+  for tenths in 11 13 15 17 19; do
+    rm -rf mnt/*
+    cp old.out mnt/out
+    ln mnt/out mnt/link
+    avail=$(df --output=avail -B1 mnt | tail -n 1)
+    fallocate -l $((avail - new_size * tenths / 10)) mnt/filler
+    "$relcalc" full.in mnt/out >stdout 2>stderr
+    status=$?
+    if [ "$status" = 0 ]; then
+      expect_file full.out mnt/link
+    else
+      failures=$((failures + 1))
+      expect_error mnt/out "No space left on device"
+      expect_file old.out mnt/link
+    fi
+    expect_only mnt out link filler
+  done
+  [ "$failures" = 0 ] && fail "no fill level made the disk full"
+  echo "full disk: $failures of 5 fill levels failed" >&2
+  umount mnt
+fi
 
 begin "a failing flush of the directory after the rename says the output may not last"
 echo old >d/out
@@ -513,18 +558,27 @@ else
   chmod 700 "$work"
 fi
 
-begin "an output that names standard output or error is written through that stream"
-for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr; do
+begin "an output that names one of the run's descriptors is written through it"
+# Each name, by any spelling, appends to the log open on its descriptor.
+ln -s /dev/stdout stdout.link
+ln -s ../../../dev/fd/3 fd3.link
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr //dev/stdout /dev/./stdout \
+  /dev/../dev/stdout "$work/stdout.link" stdout.link /dev/fd/3 /proc/self/fd/3 \
+  "/proc/self/../self/fd/3" /dev/fd//3 fd3.link; do
   echo log >d/log
-  if [ "$name" = /dev/stderr ]; then
-    "$relcalc" in "$name" 2>>d/log >stdout
-  else
-    "$relcalc" in "$name" >>d/log 2>stderr
-  fi
+  case $name in
+  /dev/stderr) "$relcalc" in "$name" 2>>d/log >stdout ;;
+  *3*) "$relcalc" in "$name" 3>>d/log >stdout 2>stderr ;;
+  *) "$relcalc" in "$name" >>d/log 2>stderr ;;
+  esac
   status=$?
   expect_status 0
   { echo log; cat "$good_out"; } | cmp -s - d/log || fail "$name: d/log holds: $(head -c 100 d/log)"
 done
+expect_only d log
+# A descriptor that is not open is an error, and makes no file.
+run in /dev/fd/7
+expect_error /dev/fd/7 "Bad file descriptor"
 expect_only d log
 # Standard output on a deleted file: no file is made from the name that
 # /proc shows for it ("gone (deleted)").
@@ -537,7 +591,8 @@ cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file does not hold the o
 "$relcalc" in /dev/fd/5 2>stderr
 status=$?
 expect_status 0
-cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file, named by /dev/fd/5, does not hold the output"
+cat "$good_out" "$good_out" | cmp -s - "/proc/$$/fd/5" ||
+  fail "the deleted file, named by /dev/fd/5, does not hold the output after the first"
 exec 5>&-
 expect_only d log
 

@@ -5,12 +5,13 @@
      between a look at a name and its use);
    - FAULT_WRITE_PATH=PATH, FAULT_WRITE_AT=N, FAULT_WRITE_ERRNO=E (default
      ENOSPC): writes to the file PATH fail with E from offset N on, a write
-     across N is cut there; with ENOSPC, posix_fallocate beyond N fails too,
-     as on a full disk;
+     across N is cut there; with ENOSPC, fallocate and posix_fallocate beyond
+     N fail too, as on a full disk, after reserving what they can up to N
+     (growing the file as ext4 does, unless FALLOC_FL_KEEP_SIZE);
    - FAULT_SETXATTR=E: fsetxattr fails with E;
-   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate or write: the
-     process sends itself signal S right after that call (write: to the file
-     FAULT_WRITE_PATH). */
+   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate or
+     write: the process sends itself signal S right after that call (write:
+     to the file FAULT_WRITE_PATH; fallocate: either call of that name). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -97,15 +98,50 @@ ssize_t write(int fd, const void* data, size_t n) {
   return real(fd, data, n);
 }
 
-int posix_fallocate(int fd, off_t offset, off_t length) {
+/* The length of a reservation at `offset` of `length` bytes that reaches no
+   further than FAULT_WRITE_AT on the file FAULT_WRITE_PATH, where the disk is
+   full; `length` when the reservation fits. */
+static off_t room_for(int fd, off_t offset, off_t length) {
   const char* path = getenv("FAULT_WRITE_PATH");
-  if (path != NULL && int_variable("FAULT_WRITE_ERRNO", ENOSPC) == ENOSPC && fd_names(fd, path) &&
-      offset + length > int_variable("FAULT_WRITE_AT", 0))
-    return ENOSPC;
+  off_t limit = int_variable("FAULT_WRITE_AT", 0);
+  if (path == NULL || int_variable("FAULT_WRITE_ERRNO", ENOSPC) != ENOSPC || !fd_names(fd, path) ||
+      offset + length <= limit)
+    return length;
+  return limit > offset ? limit - offset : 0;
+}
+
+int posix_fallocate(int fd, off_t offset, off_t length) {
   int (*real)(int, off_t, off_t);
   void* symbol = next_symbol("posix_fallocate");
   memcpy(&real, &symbol, sizeof real);
-  return real(fd, offset, length);
+  off_t room = room_for(fd, offset, length);
+  int result = ENOSPC;
+  if (room == length)
+    result = real(fd, offset, length);
+  else if (room > 0)
+    real(fd, offset, room);
+  signal_after("fallocate");
+  return result;
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+  int (*real)(int, int, off_t, off_t);
+  void* symbol = next_symbol("fallocate");
+  memcpy(&real, &symbol, sizeof real);
+  off_t room = room_for(fd, offset, length);
+  int result = -1;
+  if (room == length)
+    result = real(fd, mode, offset, length);
+  else if (room > 0)
+    real(fd, mode, offset, room);
+  int err = result == 0 ? 0 : room == length ? errno : ENOSPC;
+  signal_after("fallocate");
+  errno = err;
+  return result;
+}
+
+int fallocate64(int fd, int mode, off_t offset, off_t length) {
+  return fallocate(fd, mode, offset, length);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
