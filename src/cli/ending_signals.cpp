@@ -1,6 +1,7 @@
 // The handler of the signals that end a program, and holding them off from
 // the commit point on. This file's external interface is
-// prepare_ending_signals, set_signal_temp_file, set_signal_truncation,
+// prepare_ending_signals, add_signal_temp_file, remove_signal_temp_file,
+// set_signal_truncation,
 // set_signal_progress_line, begin_progress_write, end_progress_write,
 // leave_ending_signals_to_others, hold_ending_signals,
 // release_ending_signals and deferred_ending_signals (ending_signals.h).
@@ -9,7 +10,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cassert>
 #include <csignal>
 #include <ctime>
 
@@ -20,7 +23,8 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 
 // What the handler cleans up; read in the handler, so lock-free atomics.
-std::atomic<const char*> temp_file{nullptr};
+constexpr int kTempFiles = 4;
+std::array<std::atomic<const char*>, kTempFiles> temp_files{};
 std::atomic<int> progress_fd{-1};
 std::atomic<int> truncate_fd{-1};
 std::atomic<off_t> truncate_size{0};
@@ -55,8 +59,10 @@ extern "C" void clean_up_and_die(int sig) {
     constexpr char kErase[] = "\r\x1b[K";
     [[maybe_unused]] ssize_t ignored = write(fd, kErase, sizeof kErase - 1);
   }
-  const char* path = temp_file.load();
-  if (path != nullptr) unlink(path);
+  for (const std::atomic<const char*>& temp : temp_files) {
+    const char* path = temp.load();
+    if (path != nullptr) unlink(path);
+  }
   const int cut = truncate_fd.load();
   if (cut >= 0) {
     [[maybe_unused]] int ignored = ftruncate(cut, truncate_size.load());
@@ -91,7 +97,20 @@ void prepare_ending_signals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void set_signal_temp_file(const char* path) { temp_file.store(path); }
+void add_signal_temp_file(const char* path) {
+  for (std::atomic<const char*>& temp : temp_files) {
+    const char* none = nullptr;
+    if (temp.compare_exchange_strong(none, path)) return;
+  }
+  assert(false && "more temporary files than the handler can name");
+}
+
+void remove_signal_temp_file(const char* path) {
+  for (std::atomic<const char*>& temp : temp_files) {
+    const char* named = path;
+    if (temp.compare_exchange_strong(named, nullptr)) return;
+  }
+}
 
 void set_signal_truncation(int fd, off_t size) {
   truncate_size.store(size);

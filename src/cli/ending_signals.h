@@ -4,7 +4,8 @@
 // back to its old size; a reader that goes away (SIGPIPE) ends the program
 // quietly the same way; from the commit point on they are held off for good,
 // so that a replaced output is never reported as a failure. This file's
-// external interface is prepare_ending_signals, set_signal_temp_file,
+// external interface is prepare_ending_signals, add_signal_temp_file,
+// remove_signal_temp_file,
 // set_signal_truncation, set_signal_progress_line, begin_progress_write,
 // end_progress_write, leave_ending_signals_to_others, hold_ending_signals,
 // release_ending_signals and deferred_ending_signals.
@@ -24,9 +25,13 @@ namespace relcalc {
 // it before any thread starts.
 void prepare_ending_signals();
 
-// Names the temporary file that such a signal removes, or none (nullptr).
-// The text must stay unchanged until it is named no more.
-void set_signal_temp_file(const char* path);
+// Names a temporary file that such a signal removes, beside those named
+// already (up to four at once: the output's and the --stats-json file's,
+// say). The text must stay unchanged until remove_signal_temp_file.
+void add_signal_temp_file(const char* path);
+
+// Names the temporary file `path`, given to add_signal_temp_file, no more.
+void remove_signal_temp_file(const char* path);
 
 // Names the file open on `fd` that such a signal cuts back to `size` bytes
 // (giving back the space reserved beyond its end), or none (fd -1).

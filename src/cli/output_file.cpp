@@ -257,11 +257,11 @@ bool output_file::make_temp(const std::string& pattern, unsigned mode) {
   for (int tries = 1;; ++tries) {
     temp_path_ = temp_name(pattern);
     deferred_ending_signals deferred;
-    set_signal_temp_file(temp_path_.c_str());
+    add_signal_temp_file(temp_path_.c_str());
     fd_ = create_new_file(temp_path_, mode);
     if (fd_ >= 0) break;
     const int err = errno;
-    set_signal_temp_file(nullptr);
+    remove_signal_temp_file(temp_path_.c_str());
     temp_path_.clear();
     if (err != EEXIST || tries == kTries) return open_failed(err);
   }
@@ -322,7 +322,7 @@ output_file::outcome output_file::commit_renamed() {
   ::close(fd_);
   owns_fd_ = false;
   fd_ = -1;
-  set_signal_temp_file(nullptr);
+  remove_signal_temp_file(temp_path_.c_str());
   temp_path_.clear();
   err = sync_directory(target_path_);
   if (err == 0) return last_ = outcome::replaced;
@@ -372,7 +372,7 @@ output_file::outcome output_file::commit_in_place() {
 
   hold_ending_signals();
   set_signal_truncation(-1, 0);
-  set_signal_temp_file(nullptr);
+  remove_signal_temp_file(temp_path_.c_str());
   kept_path_ = std::move(temp_path_);
   temp_path_.clear();
   err = copy_all(fd_, target_fd_);
@@ -432,8 +432,10 @@ void output_file::discard() {
   fd_ = -1;
   if (target_fd_ >= 0) ::close(target_fd_);
   target_fd_ = -1;
-  set_signal_temp_file(nullptr);
-  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    unlink(temp_path_.c_str());
+    remove_signal_temp_file(temp_path_.c_str());
+  }
   temp_path_.clear();
 }
 

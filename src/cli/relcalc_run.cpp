@@ -172,14 +172,19 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
 }
 
 // Writes `json` to the file `path` ("-" for standard output), replacing it
-// only once it is complete; exit status 1 with a message when that fails.
-int write_stats_json(const std::string& path, const std::string& json,
+// only once it is complete, waiting at most `lock_timeout` seconds for
+// another run writing it in place; exit status 1 with a message when that
+// fails.
+int write_stats_json(const std::string& path, const std::string& json, double lock_timeout,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
   const int stream = path == "-" ? STDOUT_FILENO : descriptor_named(path);
   if (stream >= 0 && stream < 3 && closed.is_closed(stream))
     return messages.fail(name, std::strerror(EBADF));
   output_file file;
+  file.set_lock_wait(lock_timeout, [&messages, &name] {
+    messages.report(name, "waiting for another relcalc writing it");
+  });
   if (!file.open(path)) return file.fail(messages, name);
   if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
     return messages.fail(name, std::strerror(error));
@@ -199,7 +204,8 @@ int report_stats(const relcalc_command& cmd, const run_stats& stats,
   const std::uint64_t peak = peak_memory_bytes();
   if (cmd.stats) std::fputs(stats_table(stats, input_name, peak).c_str(), stderr);
   if (cmd.stats_json.empty()) return 0;
-  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), messages, closed);
+  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), cmd.lock_timeout,
+                          messages, closed);
 }
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
@@ -222,6 +228,9 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   int in_fd = open_input(cmd.input);
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
   output_file output;
+  output.set_lock_wait(cmd.lock_timeout, [&messages, &output_name] {
+    messages.report(output_name, "waiting for another relcalc writing it");
+  });
   if (!output.open(cmd.output)) return output.fail(messages, output_name);
   if (output.is_same_file(in_fd))
     return messages.fail(output_name, "is the same file as the input");

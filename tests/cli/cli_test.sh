@@ -165,6 +165,11 @@ command_line 0 "$usage" "" "" -hx
 command_line 0 "" "" out --parallel=1 in d/out
 command_line 0 "" "" out --parallel 3 in d/out
 command_line 0 "" "" out in d/out --parallel=0099999999999
+command_line 0 "" "" out --lock-timeout=5 in d/out
+command_line 0 "" "" out --lock-timeout 0.5 in d/out
+command_line 2 "" "relcalc: invalid number of seconds: '-1'" "" --lock-timeout=-1 in d/out
+command_line 2 "" "relcalc: invalid number of seconds: '1.'" "" --lock-timeout=1. in d/out
+command_line 2 "" "relcalc: invalid number of seconds: ''" "" --lock-timeout= in d/out
 command_line 2 "" "relcalc: invalid number of threads: '0'" "" --parallel=0 in d/out
 command_line 2 "" "relcalc: invalid number of threads: '-1'" "" --parallel=-1 in d/out
 command_line 2 "" "relcalc: invalid number of threads: '2x'" "" in d/out --parallel 2x
@@ -335,6 +340,15 @@ expect_error d/out "No space left on device"
 echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
 expect_only d out link
 
+begin "a signal as the temporary file is created leaves no file behind"
+echo old >d/out
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=create run_shim in d/out
+expect_status 143
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=create run_shim in d/new
+expect_status 143
+expect_only d out
+
 begin "in place, a signal after the space is reserved leaves the old output, its size kept"
 echo old >d/out
 ln d/out d/link
@@ -417,6 +431,43 @@ else
   status=$?
   expect_success
   expect_file "$good_out" d/out
+  expect_only d out link
+fi
+
+begin "in place, a run waiting for another's lock says so, and a signal or --lock-timeout ends the wait"
+if ! command -v flock >/dev/null; then
+  skip "needs flock(1)"
+else
+  echo old >d/out
+  ln d/out d/link
+  exec 4<d/link
+  flock -x 4
+  # The JSON file's commit comes first, and does not hold the signals off.
+  "$relcalc" --stats-json=d/s.json in d/out 4<&- >stdout 2>stderr &
+  pid=$!
+  waiting="relcalc: d/out: waiting for another relcalc writing it"
+  for _ in $(seq 100); do
+    [ "$(cat stderr)" = "$waiting" ] && break
+    sleep 0.1
+  done
+  [ "$(cat stderr)" = "$waiting" ] || fail "no message while waiting: '$(cat stderr)'"
+  kill -TERM "$pid"
+  sleep 0.5
+  exec 4<&-
+  wait "$pid"
+  status=$?
+  expect_status 143
+  [ "$(cat d/link)" = old ] || fail "the output changed"
+  expect_only d out link s.json
+  rm d/s.json
+  exec 4<d/link
+  flock -x 4
+  "$relcalc" --lock-timeout=0.2 in d/out 4<&- >stdout 2>stderr
+  status=$?
+  expect_error d/out \
+    "another relcalc was still writing it after 0.2 seconds (--lock-timeout); left as it was"
+  exec 4<&-
+  [ "$(cat d/link)" = old ] || fail "the output changed"
   expect_only d out link
 fi
 

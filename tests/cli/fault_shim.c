@@ -9,14 +9,16 @@
      N fail too, as on a full disk, after reserving what they can up to N
      (growing the file as ext4 does, unless FALLOC_FL_KEEP_SIZE);
    - FAULT_SETXATTR=E: fsetxattr fails with E;
-   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate or
-     write: the process sends itself signal S right after that call (write:
-     to the file FAULT_WRITE_PATH; fallocate: either call of that name). */
+   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate, create
+     or write: the process sends itself signal S right after that call
+     (write: to the file FAULT_WRITE_PATH; fallocate: either call of that
+     name; create: an open with O_CREAT and O_EXCL, or mkostemp). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -172,4 +174,55 @@ int ftruncate(int fd, off_t length) {
   int result = real(fd, length);
   signal_after("ftruncate");
   return result;
+}
+
+/* Opens `path` with the next definition of `name` (open or open64), then
+   signals after a creation of a new file. */
+static int open_then_signal(const char* name, const char* path, int flags, mode_t mode) {
+  int (*real)(const char*, int, ...);
+  void* symbol = next_symbol(name);
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) signal_after("create");
+  return fd;
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = (mode_t)va_arg(ap, int);
+    va_end(ap);
+  }
+  return open_then_signal("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = (mode_t)va_arg(ap, int);
+    va_end(ap);
+  }
+  return open_then_signal("open64", path, flags, mode);
+}
+
+int mkostemp(char* pattern, int flags) {
+  int (*real)(char*, int);
+  void* symbol = next_symbol("mkostemp");
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(pattern, flags);
+  if (fd >= 0) signal_after("create");
+  return fd;
+}
+
+int mkostemp64(char* pattern, int flags) {
+  int (*real)(char*, int);
+  void* symbol = next_symbol("mkostemp64");
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(pattern, flags);
+  if (fd >= 0) signal_after("create");
+  return fd;
 }
