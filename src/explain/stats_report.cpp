@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "utf8.h"
+
 namespace relcalc {
 
 namespace {
@@ -103,11 +105,13 @@ std::string atom_rows_text(const std::vector<std::size_t>& rows) {
   return text;
 }
 
-// `text` as a JSON string, quotes included; bytes above 0x7f pass as they
-// are, so that the JSON is as valid UTF-8 as the input.
+// `text` as a JSON string, quotes included: well-formed UTF-8 passes as it
+// is, and each byte that is not part of it is written as U+FFFD, so that the
+// JSON is valid whatever the input's bytes.
 std::string json_string(std::string_view text) {
   std::string out = "\"";
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -116,8 +120,13 @@ std::string json_string(std::string_view text) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
       out += escaped;
-    } else {
+    } else if (byte < 0x80) {
       out += c;
+    } else if (const std::size_t n = utf8_sequence_length(text, i); n > 0) {
+      out.append(text.substr(i, n));
+      i += n - 1;
+    } else {
+      out += "\\ufffd";
     }
   }
   return out + "\"";

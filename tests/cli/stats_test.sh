@@ -62,6 +62,15 @@ done
 if command -v python3 >/dev/null; then
   python3 -c 'import json, sys; json.load(open(sys.argv[1]))' s.json || fail "the JSON does not parse"
 fi
+# A name's bytes that are not UTF-8 are written as U+FFFD; UTF-8 as it is.
+printf 'c\351(A)<-t(A)\nd\303\251(A)<-t(A)\n\nt(A)\n1\n' >latin1.txt
+"$relcalc" --stats-json=latin1.json latin1.txt latin1.out || fail "--stats-json on latin1.txt exits with $?"
+grep -qF '"table":"c\ufffd"' latin1.json && grep -qF "\"table\":\"d$(printf '\303\251')\"" latin1.json ||
+  fail "a name's bytes: $(cat -A latin1.json)"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' latin1.json ||
+    fail "the JSON of a Latin-1 name does not parse"
+fi
 # Both options at once, and the JSON on standard output.
 "$relcalc" --stats --stats-json=- in.txt both.out >both.json 2>both.err || fail "both exit with $?"
 cmp -s s.json both.json || [ "$(sed 's/[0-9.]*//g' s.json)" = "$(sed 's/[0-9.]*//g' both.json)" ] ||
