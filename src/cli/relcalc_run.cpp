@@ -224,6 +224,9 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
   if (output_stream >= 0 && output_stream < 3 && closed.is_closed(output_stream))
     return messages.fail(output_name, std::strerror(EBADF));
+  // The findings of --warn and the table of --stats would be lost there.
+  if ((cmd.warn || cmd.stats) && closed.error_closed)
+    return messages.fail("standard error", std::strerror(EBADF));
 
   int in_fd = open_input(cmd.input);
   if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));

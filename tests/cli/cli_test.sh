@@ -230,6 +230,8 @@ closed_streams '<&-' 0 "" new in d/out
 closed_streams '>&-' 0 "" new in d/out
 closed_streams '<&- >&- 2>&-' 0 "" new in d/out
 closed_streams '2>&-' 1 "" old d/missing d/out
+closed_streams '2>&-' 1 "" old --warn in d/out
+closed_streams '2>&-' 1 "" old --stats in d/out
 
 begin "messages name - as standard input and standard output"
 "$relcalc" - d/out <d >stdout 2>stderr
@@ -682,6 +684,41 @@ else
   [ "$(stat -c %i d/out)" = "$inode" ] || fail "d/out was not written in place"
   [ "$(attributes d/out)" = "$before" ] || fail "in place, attributes $(attributes d/out)"
   expect_only d out
+fi
+
+begin "a new output in a directory with a default ACL gets what the kernel gives a new file"
+if ! command -v python3 >/dev/null; then
+  skip "needs python3 to set a default ACL"
+elif ! python3 -c 'import os, struct, sys
+none = 0xFFFFFFFF
+acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in
+      [(1, 6, none), (2, 6, 12345), (4, 4, none), (0x10, 6, none), (0x20, 4, none)])
+os.setxattr(sys.argv[1], "system.posix_acl_default", acl)' d 2>/dev/null; then
+  skip "the file system keeps no ACLs"
+else
+  cat in >d/by_cat
+  run in d/out
+  expect_success
+  [ "$(attributes d/out)" = "$(attributes d/by_cat)" ] && [ "$(stat -c %a d/out)" = "$(stat -c %a d/by_cat)" ] ||
+    fail "mode $(stat -c %a d/out), ACL $(attributes d/out); cat > gives $(stat -c %a d/by_cat), $(attributes d/by_cat)"
+fi
+
+begin "an output that may not be renamed over, as a bind mount, is written in place"
+if ! $is_root; then
+  skip "needs root to bind-mount a file"
+else
+  echo old >bound
+  echo old >d/out
+  if ! mount --bind bound d/out 2>/dev/null; then
+    skip "cannot bind-mount a file here"
+  else
+    run in d/out
+    expect_success
+    expect_file "$good_out" bound
+    umount d/out
+    [ "$(cat d/out)" = old ] || fail "the file under the mount changed"
+    expect_only d out
+  fi
 fi
 
 begin "an output whose name is near the name length limit"
