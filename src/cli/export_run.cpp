@@ -25,6 +25,7 @@
 #include "output_file.h"
 #include "quoted_text.h"
 #include "rereadable_input.h"
+#include "spool_limit.h"
 #include "table_choice.h"
 #include "table_export.h"
 #include "text_survey.h"
@@ -83,10 +84,14 @@ int survey_input(const export_command& cmd, const program_messages& messages,
   if (input.fd < 0) return messages.fail(input.shown, std::strerror(errno));
   if (cmd.output_dir.empty() && is_same_file(input.fd, "-"))
     return messages.fail(input.shown, "is the same file as standard output");
-  if (int err = input.source.take(input.fd); err != 0)
+  const std::uint64_t limit =
+      cmd.max_spool == UINT64_MAX ? rereadable_input::default_spool_limit() : cmd.max_spool;
+  if (int err = input.source.take(input.fd, limit); err != 0) {
+    if (input.source.over_limit()) return messages.fail(input.shown, spool_limit_reason(limit));
     return messages.fail(
         input.source.copy_failed() ? "temporary copy of " + input.shown : input.shown,
         std::strerror(err));
+  }
   line_reader in(input.source.fd());
   input.survey = survey_text(in, cmd.style, cmd.selection);
   if (in.error() != 0) return messages.fail(input.shown, std::strerror(in.error()));

@@ -10,13 +10,25 @@
 #include "guide_path.h"
 #include "import_names.h"
 #include "option_parser.h"
+#include "size_argument.h"
 
 namespace relcalc {
 
 namespace {
 
 // The options, in the order of option_id and of --help.
-enum option_id { kTsv, kDelimiter, kHeader, kNoHeader, kName, kText, kNumber, kHelp, kVersion };
+enum option_id {
+  kTsv,
+  kDelimiter,
+  kHeader,
+  kNoHeader,
+  kName,
+  kText,
+  kNumber,
+  kMaxSpool,
+  kHelp,
+  kVersion
+};
 constexpr option_spec kOptions[] = {
     {"tsv", '\0', argument_kind::none, nullptr, "read tab-separated values (no quoting)"},
     {"delimiter", '\0', argument_kind::required, "C",
@@ -32,6 +44,11 @@ constexpr option_spec kOptions[] = {
     {"number", '\0', argument_kind::required, "COLS",
      "write the columns COLS as numbers; a value that\nis no 32-bit decimal integer there is an "
      "error"},
+    {"max-spool", '\0', argument_kind::required, "SIZE",
+     "copy a FILE that is no regular file (a pipe) into\n"
+     "$TMPDIR only up to SIZE bytes (K, M, G, T: powers\n"
+     "of 1024; default: the free space there less a\n"
+     "twentieth of the file system)"},
     {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -171,6 +188,11 @@ import_command parse_import_command(int argc, const char* const* argv) {
           return decided(
               cmd, command_kind::usage_error,
               std::string("--") + kOptions[id].long_name + ": empty column in '" + arg + "'");
+        break;
+      case kMaxSpool:
+        if (!read_size(arg, cmd.max_spool))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid size for '--max-spool': '" + arg + "'");
         break;
       case kHelp:
         return decided(cmd, command_kind::print, help_text());

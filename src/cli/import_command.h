@@ -6,6 +6,7 @@
 #ifndef RELCALC_IMPORT_COMMAND_H_
 #define RELCALC_IMPORT_COMMAND_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,8 @@ struct import_command {
   command_outcome outcome;
   csv_format format;
   import_request request;
-  std::string path = "-";  // the FILE operand
+  std::string path = "-";                // the FILE operand
+  std::uint64_t max_spool = UINT64_MAX;  // --max-spool, or UINT64_MAX for the default
 };
 
 // Reads and checks relcalc-import's command line `argv[1]` to

@@ -15,6 +15,7 @@
 #include "files.h"
 #include "output_buffer.h"
 #include "rereadable_input.h"
+#include "spool_limit.h"
 
 namespace relcalc {
 
@@ -41,9 +42,13 @@ int convert(const import_command& cmd, const program_messages& messages,
   if (in_fd < 0) return messages.fail(shown, std::strerror(errno));
   if (is_same_file(in_fd, "-")) return messages.fail(shown, "is the same file as standard output");
   rereadable_input source;
-  if (int err = source.take(in_fd); err != 0)
+  const std::uint64_t limit =
+      cmd.max_spool == UINT64_MAX ? rereadable_input::default_spool_limit() : cmd.max_spool;
+  if (int err = source.take(in_fd, limit); err != 0) {
+    if (source.over_limit()) return messages.fail(shown, spool_limit_reason(limit));
     return messages.fail(source.copy_failed() ? "temporary copy of " + shown : shown,
                          std::strerror(err));
+  }
 
   table_plan plan;
   import_error error;

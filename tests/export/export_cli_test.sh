@@ -214,6 +214,14 @@ for trial in 1 2 3 4 5 6 7 8 9 10; do
     { echo "FAIL: trial $trial: $(cat race1.err race2.err; ls -A race)"; failed=1; }
 done
 
+# A pipe's copy in $TMPDIR stops at --max-spool, before anything is written.
+cat big.txt | "$export" --all --max-spool=1K >stdout 2>stderr
+[ $? = 1 ] && [ ! -s stdout ] && [ "$(cat stderr)" = "relcalc-export: standard input: larger than the 1024 bytes that its temporary copy in \$TMPDIR may take; nothing was written (see --max-spool)" ] ||
+  { echo "FAIL: --max-spool: $(cat stderr)"; failed=1; }
+cat out.txt | "$export" --table=old --max-spool=1M >stdout 2>stderr
+[ $? = 0 ] && [ "$(cat stdout)" = "${old%$'\n'}" ] || { echo "FAIL: --max-spool=1M: $(cat stderr)"; failed=1; }
+check 2 "" "relcalc-export: invalid size for '--max-spool': '1X'"$'\n'"$try" --max-spool=1X out.txt
+
 # What relcalc-import takes in, relcalc-export gives back.
 printf 'id,name\n1,"Troy, NY"\n2,"say ""hi"""\n' >in.csv
 "$import" in.csv 2>/dev/null | "$export" --all >back.csv && cmp -s in.csv back.csv ||

@@ -138,6 +138,18 @@ status=${PIPESTATUS[1]}
 [ "$status" = 141 ] && [ ! -s err ] && [ -z "$(ls -A gone.tmp)" ] ||
   { echo "FAIL: a reader that goes away: status $status, $(cat err), left $(ls -A gone.tmp)"; failed=1; }
 
+# A pipe's copy in $TMPDIR stops at --max-spool, before anything is written;
+# a wrong size is a usage error.
+awk 'BEGIN { print "a,b"; for (i = 0; i < 2000; i++) print i ",x" }' >spool.csv
+cat spool.csv | "$import" --max-spool=2K >out 2>err
+[ $? = 1 ] && [ ! -s out ] && [ "$(cat err)" = "relcalc-import: standard input: larger than the 2048 bytes that its temporary copy in \$TMPDIR may take; nothing was written (see --max-spool)" ] ||
+  { echo "FAIL: --max-spool: $(cat err)"; failed=1; }
+cat spool.csv | "$import" --max-spool=1M >out 2>err && [ "$(wc -l <out)" = 2002 ] ||
+  { echo "FAIL: --max-spool=1M: $(cat err)"; failed=1; }
+"$import" --max-spool=-1 spool.csv >out 2>err
+[ $? = 2 ] && [ "$(head -n 1 err)" = "relcalc-import: invalid size for '--max-spool': '-1'" ] ||
+  { echo "FAIL: --max-spool=-1: $(cat err)"; failed=1; }
+
 # What relcalc-import writes is a relcalc input of its own.
 "$import" people.csv 2>/dev/null >in.txt && "$relcalc" in.txt - >out 2>err &&
   cmp -s in.txt out || { echo "FAIL: relcalc does not echo the block: $(cat err)"; failed=1; }
