@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace relcalc {
@@ -229,12 +230,13 @@ int descriptor_named(const std::string& path) {
       at.erase(std::min(at.size(), at.rfind('/')));
       continue;
     }
-    const std::string next = at + "/" + part;
+    std::string next = at;
+    next.append("/").append(part);
     if (int fd = descriptor_by_text(next); fd >= 0) return fd;
     struct stat st;
     if (lstat(next.c_str(), &st) != 0) return -1;
     if (!S_ISLNK(st.st_mode)) {
-      at = next;
+      at = std::move(next);
       continue;
     }
     char text[PATH_MAX];
