@@ -4,12 +4,14 @@
 # input, files per table under --output-dir and their protocol, a reader that
 # goes away, and nothing written on any error.
 # Usage: export_cli_test.sh RELCALC_EXPORT RELCALC_IMPORT VERSION FSYNC_SHIM FAULT_SHIM
+#   CHANGE_SHIM
 set -u
 export=$1
 import=$2
 version=$3
 shim=$4
 fault_shim=$5
+change_shim=$6
 tests=$(cd "$(dirname "$0")/.." && pwd) || exit 1
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -182,6 +184,21 @@ relcalc-export: d/old.csv: written before the failure" ] &&
   [ "$(cat d/old.csv)" = "${old%$'\n'}" ] && [ "$(cat d/pair.csv)" = old ] &&
   [ "$(ls -A d | tr '\n' ' ')" = "old.csv old.json pair.csv " ] ||
   { echo "FAIL: a failed flush: $(cat stderr; ls -A d; cat fsync.log)"; failed=1; }
+
+# An input that changes after the first table's file is written: the error
+# names the files already in place.
+rm -rf c
+mkdir c
+cp out.txt changing.txt
+offset=$(grep -b -m 1 "^'ann','ann'" changing.txt | cut -d : -f 1)
+preload=(LD_PRELOAD="$change_shim")
+[ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$change_shim")
+env CHANGE_SHIM_FILE=changing.txt CHANGE_SHIM_OFFSET="$offset" CHANGE_SHIM_TEXT=$'\'a\'\n\'n\',\'\'' \
+  "${preload[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$export" --output-dir=c changing.txt >stdout 2>stderr
+[ $? = 1 ] && [ "$(cat stderr)" = "relcalc-export: changing.txt: changed while it was read
+relcalc-export: c/old.csv: written before the failure" ] && [ "$(ls -A c)" = old.csv ] ||
+  { echo "FAIL: an input changed after a file was written: $(cat stderr; ls -A c)"; failed=1; }
 
 # Without --force, a file that appears after the first look is kept, and
 # named: here a link to another file, planted right after that look.
