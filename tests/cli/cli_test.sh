@@ -342,6 +342,17 @@ expect_error d/out "No space left on device"
 echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
 expect_only d out link
 
+begin "a temporary file's name that is taken is chosen again"
+echo old >d/out
+FAULT_CREATE_TAKEN=3 run_shim in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_only d out
+# Past a hundred tries the run gives up, keeping the old output.
+FAULT_CREATE_TAKEN=1000 run_shim in d/new
+expect_error d/new "File exists"
+expect_only d out
+
 begin "a signal as the temporary file is created leaves no file behind"
 echo old >d/out
 FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=create run_shim in d/out

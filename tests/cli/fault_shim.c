@@ -9,6 +9,8 @@
      N fail too, as on a full disk, after reserving what they can up to N
      (growing the file as ext4 does, unless FALLOC_FL_KEEP_SIZE);
    - FAULT_SETXATTR=E: fsetxattr fails with E;
+   - FAULT_CREATE_TAKEN=N: the first N opens with O_CREAT and O_EXCL fail
+     with EEXIST, as when another file took the name;
    - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate, create
      or write: the process sends itself signal S right after that call
      (write: to the file FAULT_WRITE_PATH; fallocate: either call of that
@@ -179,6 +181,12 @@ int ftruncate(int fd, off_t length) {
 /* Opens `path` with the next definition of `name` (open or open64), then
    signals after a creation of a new file. */
 static int open_then_signal(const char* name, const char* path, int flags, mode_t mode) {
+  static int taken;
+  if ((flags & O_CREAT) && (flags & O_EXCL) && taken < int_variable("FAULT_CREATE_TAKEN", 0)) {
+    ++taken;
+    errno = EEXIST;
+    return -1;
+  }
   int (*real)(const char*, int, ...);
   void* symbol = next_symbol(name);
   memcpy(&real, &symbol, sizeof real);
