@@ -632,7 +632,7 @@ for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr //dev/stdout /dev/
   echo log >d/log
   case $name in
   /dev/stderr) "$relcalc" in "$name" 2>>d/log >stdout ;;
-  *3*) "$relcalc" in "$name" 3>>d/log >stdout 2>stderr ;;
+  */3 | fd3.link) "$relcalc" in "$name" 3>>d/log >stdout 2>stderr ;;
   *) "$relcalc" in "$name" >>d/log 2>stderr ;;
   esac
   status=$?
@@ -715,6 +715,20 @@ else
 fi
 
 begin "an output that may not be renamed over, as a bind mount, is written in place"
+for err in 16 18; do
+  echo old >d/out
+  inode=$(stat -c %i d/out)
+  FAULT_RENAME_ERRNO=$err run_shim in d/out
+  expect_success
+  expect_file "$good_out" d/out
+  [ "$(stat -c %i d/out)" = "$inode" ] || fail "errno $err: d/out is not the same file"
+  expect_only d out
+done
+# A new output has nothing to write in place: the failure is reported.
+FAULT_RENAME_ERRNO=18 run_shim in d/new
+expect_error d/new "Invalid cross-device link"
+expect_only d out
+rm d/out
 if ! $is_root; then
   skip "needs root to bind-mount a file"
 else

@@ -9,6 +9,8 @@
      N fail too, as on a full disk, after reserving what they can up to N
      (growing the file as ext4 does, unless FALLOC_FL_KEEP_SIZE);
    - FAULT_SETXATTR=E: fsetxattr fails with E;
+   - FAULT_RENAME_ERRNO=E: rename fails with E, renaming nothing (EBUSY for
+     a mount point, EXDEV for a file bound from another file system);
    - FAULT_CREATE_TAKEN=N: the first N opens with O_CREAT and O_EXCL fail
      with EEXIST, as when another file took the name;
    - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate, create
@@ -161,6 +163,11 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 }
 
 int rename(const char* from, const char* to) {
+  int fail = int_variable("FAULT_RENAME_ERRNO", 0);
+  if (fail != 0) {
+    errno = fail;
+    return -1;
+  }
   int (*real)(const char*, const char*);
   void* symbol = next_symbol("rename");
   memcpy(&real, &symbol, sizeof real);
