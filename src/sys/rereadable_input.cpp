@@ -2,6 +2,7 @@
 // interface is just rereadable_input (rereadable_input.h).
 #include "rereadable_input.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -40,11 +41,19 @@ int rereadable_input::take(int fd, std::uint64_t limit) {
 }
 
 int rereadable_input::copy_to_temp(int from, std::uint64_t limit) {
-  std::string path = temp_directory() + "/relcalc-input-XXXXXX";
   copy_failed_ = true;
-  int temp = make_temp_file(path);
-  if (temp < 0) return errno;
-  unlink(path.c_str());
+  // A file without a name, where the system makes one: no signal can leave
+  // it behind; else one removed from the directory at once.
+  int temp = -1;
+#ifdef O_TMPFILE
+  temp = ::open(temp_directory().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+  if (temp < 0) {
+    std::string path = temp_directory() + "/relcalc-input-XXXXXX";
+    temp = make_temp_file(path);
+    if (temp < 0) return errno;
+    unlink(path.c_str());
+  }
   fd_ = temp;
   owns_fd_ = true;
   constexpr std::size_t kBlock = 1 << 20;

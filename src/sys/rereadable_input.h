@@ -13,9 +13,10 @@ namespace relcalc {
 // An input that can be read again from its start. A regular file is read
 // again from the offset it had when it was taken; anything else (a pipe, a
 // terminal, a socket) is first copied to a temporary file in $TMPDIR (else
-// /tmp), removed from the directory at once, so that memory stays constant
-// whatever the input's size, up to a limit on the copy's size. Invariant:
-// once taken, fd() reads the input from the position the last rewind() left.
+// /tmp), without a name or removed from the directory at once, so that
+// memory stays constant whatever the input's size, up to a limit on the
+// copy's size. Invariant: once taken, fd() reads the input from the position
+// the last rewind() left.
 class rereadable_input {
  public:
   rereadable_input() = default;
