@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "import_names.h"
+#include "quoted_text.h"
 #include "table_text.h"
 #include "utf8.h"
 
@@ -39,11 +40,13 @@ std::string not_a_number_reason(std::string_view field) {
   std::size_t dot = digits.find('.');
   std::string shown(field.substr(0, 40));
   if (field.size() > 40) shown += "...";
-  if (is_digits(digits) && digits[0] != '0') return "'" + shown + "' is outside the 32-bit range";
+  if (is_digits(digits) && digits[0] != '0')
+    return quoted_text(shown) + " is outside the 32-bit range";
   if (dot != std::string_view::npos && is_digits(digits.substr(0, dot)) &&
       is_digits(digits.substr(dot + 1)))
-    return "'" + shown + "' is a decimal, not an integer";
-  return "'" + shown + "' is not a decimal integer (digits with an optional '-', no leading zero)";
+    return quoted_text(shown) + " is a decimal, not an integer";
+  return quoted_text(shown) +
+         " is not a decimal integer (digits with an optional '-', no leading zero)";
 }
 
 // What one text value holds that the table text form changes or that is

@@ -57,6 +57,9 @@ check 2 "" "relcalc-import: column 'id' is both --text and --number"$'\n'"$try" 
 # Bad inputs: exit 1, one message, nothing written.
 check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2" short.csv
 check 1 "" "relcalc-import: people.csv:2: column 2 (Name): 'ann' is not a decimal integer (digits with an optional '-', no leading zero)" --number=Name people.csv
+# A value's control bytes are shown escaped, never sent to the terminal.
+printf 'n\n1\033]0;t\a\033[2J\n' >control.csv
+check 1 "" "relcalc-import: control.csv:2: column 1 (n): '1\\x1b]0;t\\x07\\x1b[2J' is not a decimal integer (digits with an optional '-', no leading zero)" --number=n control.csv
 cat short.csv | "$import" >out 2>err
 [ $? = 1 ] && [ ! -s out ] &&
   [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2" ] ||

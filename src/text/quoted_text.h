@@ -1,6 +1,6 @@
-// Text from the input as relcalc-export's messages quote it, so that no byte
-// of it reaches the terminal as a control. This file's external interface
-// is quoted_text.
+// Text from the input as the messages of relcalc-export and relcalc-import
+// quote it, so that no byte of it reaches the terminal as a control. This
+// file's external interface is quoted_text.
 #ifndef RELCALC_QUOTED_TEXT_H_
 #define RELCALC_QUOTED_TEXT_H_
 
