@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "diagnostics.h"
-#include "evaluation_checks.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
+#include "warned_run.h"
 #include "work_bound.h"
 
 namespace {
@@ -33,17 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checked.take_text("in.txt");
   if (relcalc_fuzz::work_bound(input) > kMaxWork) return 0;
 
-  relcalc::diagnostics warned;
-  relcalc::input_checker watch(warned);
+  relcalc::warn_watch warned({}, [](relcalc::diagnostics& found, relcalc::warn_batch) {
+    found.take_text("in.txt");
+    return true;
+  });
   relcalc::line_reader in(input);
-  in.watch([&watch](std::string_view line) { watch.add_line(line); });
   std::string output;
   relcalc::output_buffer out(&output);
-  std::vector<relcalc::rule_report> reports;
-  relcalc::run(in, out, &reports);
-  watch.finish();
-  relcalc::check_evaluation(watch.rules(), reports, watch.foreseen(), warned);
+  relcalc::run(in, out, 1, warned);
   if (output != relcalc::run_on_text(input)) std::abort();
-  warned.take_text("in.txt");
   return 0;
 }

@@ -26,6 +26,13 @@ export=${3:-}
 dir=$(mktemp -d) || exit 1
 trap 'rm -rf "$dir"' EXIT
 
+# export_with OPTIONS FILE: runs relcalc-export on FILE with OPTIONS, parted
+# into words at blanks as an example's fence writes them.
+export_with() {
+  # shellcheck disable=SC2086 # the options are words
+  "$export" $1 "$2"
+}
+
 awk -v dir="$dir" '
   function fail(line, msg) { printf "%s:%d: %s\n", FILENAME, line, msg; bad = 1; exit 1 }
   function begin(kind, closing) {
@@ -126,8 +133,7 @@ while read -r n line exports explains; do
     if [ -z "$export" ]; then
       echo "$doc:$line: a relcalc-export example, and no relcalc-export to run it"
       status=1
-    # shellcheck disable=SC2086 # the options are words
-    elif ! "$export" $args "$dir/actual" >"$dir/exported" 2>"$dir/stderr"; then
+    elif ! export_with "$args" "$dir/actual" >"$dir/exported" 2>"$dir/stderr"; then
       echo "$doc:$line: relcalc-export $args failed: $(cat "$dir/stderr")"
       status=1
     elif ! cmp -s "$dir/$n.x$k" "$dir/exported"; then

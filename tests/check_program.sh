@@ -1,5 +1,8 @@
+# shellcheck shell=bash
 # Sourced by the programs' command-line tests, which set `program` (the
-# command that runs the program), `program_name`, `out_file` and `err_file`.
+# command that runs the program), `program_name`, `out_file`, `err_file` and
+# `failed`.
+: "${program:?}" "${program_name:?}" "${out_file:?}" "${err_file:?}" "${failed:?}"
 #
 # check STATUS STDOUT STDERR [ARGUMENT]... : runs the program with standard
 # input from $stdin (default: /dev/null), its standard output and error kept

@@ -7,11 +7,14 @@ import { join } from "node:path";
 // The gallery's inputs, by file name.
 function galleryExamples(root) {
   const folder = join(root, "examples");
-  return readdirSync(folder).filter((name) => name.endsWith(".txt")).sort().map((name) => ({
-    group: "Gallery",
-    name: name,
-    text: readFileSync(join(folder, name), "utf8"),
-  }));
+  return readdirSync(folder)
+    .filter((name) => name.endsWith(".txt"))
+    .sort()
+    .map((name) => ({
+      group: "Gallery",
+      name: name,
+      text: readFileSync(join(folder, name), "utf8"),
+    }));
 }
 
 // The guide's input examples, fenced as ```relcalc-input, each named by the
@@ -20,7 +23,7 @@ function guideExamples(root) {
   const lines = readFileSync(join(root, "docs", "language.md"), "utf8").split("\n");
   const found = [];
   let heading = "The guide";
-  let fence = null;  // the lines of the input example being read, or null
+  let fence = null; // the lines of the input example being read, or null
   let inOtherFence = false;
   for (const line of lines) {
     if (fence !== null) {
@@ -41,12 +44,14 @@ function guideExamples(root) {
     }
   }
   const perHeading = new Map();
-  for (const example of found) perHeading.set(example.heading, (perHeading.get(example.heading) || 0) + 1);
+  for (const example of found)
+    perHeading.set(example.heading, (perHeading.get(example.heading) || 0) + 1);
   const seen = new Map();
   return found.map((example) => {
     const k = (seen.get(example.heading) || 0) + 1;
     seen.set(example.heading, k);
-    const name = perHeading.get(example.heading) > 1 ? example.heading + " (" + k + ")" : example.heading;
+    const name =
+      perHeading.get(example.heading) > 1 ? example.heading + " (" + k + ")" : example.heading;
     return { group: "Guide", name, text: example.text };
   });
 }

@@ -3,8 +3,10 @@
 // that checks the input after each pause in typing and one that runs it, so
 // that a long run can be stopped without losing the checks. The built
 // script defines relcalcExamples ([{group, name, text}]) and
-// relcalcWorkerSource (the worker's code with the module) before this code.
-"use strict";
+// relcalcWorkerSource (the worker's code with the module) before this code;
+// web/assemble.mjs puts the modules imported here before it too.
+import { addressOf, fitsInAddress, readAddress, unpack } from "./address.mjs";
+import { byteToIndex, lineAround, lineEnd, lineStarts, rowAt } from "./positions.mjs";
 
 // The largest input the page takes, in characters (bytes, for ASCII): larger
 // ones are refused with a message instead of freezing the tab.
@@ -35,146 +37,180 @@ const workerUrl = URL.createObjectURL(new Blob([relcalcWorkerSource], { type: "t
 // A worker with its own answer handler; `onAnswer` gets each message.
 function startWorker(onAnswer) {
   const worker = new Worker(workerUrl);
-  worker.onmessage = (event) => onAnswer(event.data);
-  worker.onerror = (event) => {
-    event.preventDefault();
-    onAnswer({ id: -1, kind: "load", error: event.message || "the worker failed" });
+  worker.onmessage = (message) => onAnswer(message.data);
+  worker.onerror = (error) => {
+    error.preventDefault();
+    onAnswer({ id: -1, kind: "load", error: error.message || "the worker failed" });
   };
   return worker;
 }
 
-let nextId = 1;
-
 // ---- State -----------------------------------------------------------------
 
+// All that the page keeps and changes.
 const state = {
-  findings: [],          // the findings shown: [{line, column, length, name, message, note}]
-  findingsOf: "check",   // "check" or "run": which request gave them
-  hidden: new Set(),     // the kinds of finding switched off
-  chosen: -1,            // the index into findings of the chosen one, or -1
-  checkedText: null,     // the text that the shown findings are about
-  lastAccepted: "",      // the last input within the size guard
+  nextId: 1, // the id of the next request to a worker
+  // Checking as you type.
+  check: {
+    worker: null,
+    timer: 0, // the timeout that sends the next check
+    inFlight: 0, // the id of the check that the worker is on, or 0
+    wanted: false, // the text changed while a check was on
+    sentId: 0, // the id of the last check sent
+    sentText: "", // the text of the last check sent
+  },
+  // Running, and explaining a row of the output.
+  run: {
+    worker: null,
+    inFlight: 0, // the id of the request that the worker is on, or 0
+    started: 0, // when it was sent, from performance.now()
+    ticker: 0, // the interval that counts the seconds in the status line
+    text: "", // the text it is about
+    doing: "", // what the run is doing, as its worker last said
+    lastText: null, // the text of the last run, whose output the page shows
+  },
+  // The findings shown.
+  findings: [], // [{line, column, length, name, message, note} or {name, more}]
+  findingsOf: "check", // "check" or "run": which request gave them
+  findingsText: null, // the text that they are about
+  hidden: new Set(), // the kinds of finding switched off
+  chosen: -1, // the index into the shown findings of the chosen one, or -1
+  // The editor.
+  lastAccepted: "", // the last input within the size guard
+  editLarge: false, // true once asked to edit a large input anyway, until a small one is loaded
+  starts: null, // the offsets at which the lines of the input begin, or null until asked for
+  drawQueued: false, // the editor is to be drawn at the next frame
+  pointer: null, // the pointer's last move over the derived tables, null once it left them
+  pointerQueued: false, // the pointer's last move is to be looked at, at the next frame
+  // The packed text of the input: null when it is too large, undefined while
+  // the text in the editor is not packed yet.
+  packed: undefined,
 };
 
 // ---- Status line -----------------------------------------------------------
 
 function say(text, isError) {
-  const status = $("status");
-  status.textContent = text;
-  status.classList.toggle("error", Boolean(isError));
+  const line = $("status");
+  line.textContent = text;
+  line.classList.toggle("error", Boolean(isError));
 }
 
 function kilo(chars) {
-  return chars < 1024 * 1024 ? Math.ceil(chars / 1024) + " K" : (chars / (1024 * 1024)).toFixed(1) + " M";
+  return chars < 1024 * 1024
+    ? Math.ceil(chars / 1024) + " K"
+    : (chars / (1024 * 1024)).toFixed(1) + " M";
 }
 
 // ---- Checking as you type --------------------------------------------------
 
-let checker = null;
-let checkTimer = 0;
-let checkInFlight = 0;     // the id of the check that the worker is on, or 0
-let checkWanted = false;   // the text changed while a check was on
-
 function startChecker() {
-  checker = startWorker((message) => {
+  const check = state.check;
+  check.worker = startWorker((message) => {
     if (message.kind === "share") return shared(message);
     if (message.kind === "load" || message.error) {
       // A broken module answers nothing sound any more: start afresh.
-      checker.terminate();
-      checkInFlight = 0;
+      check.worker.terminate();
+      check.inFlight = 0;
       startChecker();
       say("The check failed: " + message.error, true);
       return;
     }
-    if (message.id !== checkInFlight) return;
-    checkInFlight = 0;
-    const text = checkedText;
+    if (message.id !== check.inFlight) return;
+    check.inFlight = 0;
+    const text = check.sentText;
     // A check of an older text is out of date, and after a run of the same
     // text the run's findings say more.
     const current = text === input.value;
-    if (current && !(state.findingsOf === "run" && state.checkedText === text))
+    if (current && !(state.findingsOf === "run" && state.findingsText === text))
       showFindings(message.findings, "check", text);
-    if (checkWanted || !current) scheduleCheck(0);
+    if (check.wanted || !current) scheduleCheck(0);
   });
 }
 
 function scheduleCheck(delay) {
-  clearTimeout(checkTimer);
-  checkTimer = setTimeout(sendCheck, delay);
+  clearTimeout(state.check.timer);
+  state.check.timer = setTimeout(sendCheck, delay);
 }
 
 function sendCheck() {
-  if (checkInFlight) {
-    checkWanted = true;
+  const check = state.check;
+  if (check.inFlight) {
+    check.wanted = true;
     return;
   }
-  checkWanted = false;
-  const text = input.value;
-  checkInFlight = nextId++;
-  lastCheckId = checkInFlight;
-  checkedText = text;
-  checker.postMessage({ id: checkInFlight, kind: "check", text });
+  check.wanted = false;
+  check.inFlight = state.nextId++;
+  check.sentId = check.inFlight;
+  check.sentText = input.value;
+  check.worker.postMessage({ id: check.inFlight, kind: "check", text: check.sentText });
 }
-
-// The id and the text of the last check sent.
-let lastCheckId = 0;
-let checkedText = "";
 
 // ---- Running ---------------------------------------------------------------
 
-let runner = null;
-let runInFlight = 0;
-let runStarted = 0;
-let runTicker = 0;
-
 function startRunner() {
-  runner = startWorker((message) => {
-    if (message.id !== runInFlight && message.kind !== "load") return;
+  state.run.worker = startWorker((message) => {
+    if (message.id !== state.run.inFlight && message.kind !== "load") return;
+    if (message.kind === "progress") {
+      state.run.doing = message.doing;
+      return sayRunning();
+    }
     finishRun(message);
   });
 }
 
-function run() {
-  if (runInFlight) return;
-  const text = input.value;
-  if (text.length > MAX_INPUT_CHARS) return refuse(text.length);
-  runInFlight = nextId++;
-  runStarted = performance.now();
-  runner.postMessage({ id: runInFlight, kind: "run", text });
-  pendingRunText = text;
+// Sends the runner `request`, {kind, text, ...}: a run or an explanation.
+function sendRun(request) {
+  const run = state.run;
+  run.inFlight = state.nextId++;
+  run.started = performance.now();
+  run.text = request.text;
+  run.worker.postMessage({ id: run.inFlight, ...request });
   $("run").disabled = true;
   $("stop").disabled = false;
-  say("Running…");
-  runTicker = setInterval(() => {
-    say("Running… " + ((performance.now() - runStarted) / 1000).toFixed(0) + " s");
-  }, 1000);
 }
 
-let pendingRunText = "";
-// The text of the last run, whose output the page shows.
-let lastRunText = null;
+function startRun() {
+  if (state.run.inFlight) return;
+  const text = input.value;
+  if (text.length > MAX_INPUT_CHARS) return refuse(text.length);
+  sendRun({ kind: "run", text });
+  state.run.doing = "";
+  sayRunning();
+  state.run.ticker = setInterval(sayRunning, 1000);
+}
+
+// Says how long the run has taken, from the second one on, and what it is
+// doing.
+function sayRunning() {
+  const seconds = Math.floor((performance.now() - state.run.started) / 1000);
+  const how = [seconds ? seconds + " s" : "", state.run.doing].filter(Boolean).join(": ");
+  say("Running…" + (how ? " " + how : ""));
+}
 
 function endRun() {
-  runInFlight = 0;
-  clearInterval(runTicker);
+  state.run.inFlight = 0;
+  clearInterval(state.run.ticker);
   $("run").disabled = false;
   $("stop").disabled = true;
 }
 
 function finishRun(message) {
-  const text = pendingRunText;
+  const text = state.run.text;
   endRun();
   if (message.kind === "explain" && !message.error) return showExplanation(message);
   if (message.error) {
-    runner.terminate();
+    state.run.worker.terminate();
     startRunner();
     // Without room to grow, relcalc's module aborts.
-    say(/abort/i.test(message.error)
-      ? "The run ran out of the memory a browser tab gives it (2 GB): run this input with the relcalc program."
-      : "The run failed: " + message.error, true);
+    say(
+      /abort/i.test(message.error)
+        ? "The run ran out of the memory a browser tab gives it (2 GB): run this input with the relcalc program."
+        : "The run failed: " + message.error,
+      true,
+    );
     return;
   }
-  lastRunText = text;
+  state.run.lastText = text;
   $("explain-box").hidden = true;
   const bytes = new Uint8Array(message.output);
   showOutput(bytes, message.echoSize);
@@ -184,60 +220,90 @@ function finishRun(message) {
   link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
   link.removeAttribute("aria-disabled");
   document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  say("Done in " + (message.ms < 1000 ? message.ms.toFixed(0) + " ms" : (message.ms / 1000).toFixed(1) + " s") +
-      ": " + bytes.length + " bytes of output.");
+  say(
+    "Done in " +
+      (message.ms < 1000 ? message.ms.toFixed(0) + " ms" : (message.ms / 1000).toFixed(1) + " s") +
+      ": " +
+      bytes.length +
+      " bytes of output.",
+  );
 }
 
-function stop() {
-  if (!runInFlight) return;
-  runner.terminate();
+function stopRun() {
+  if (!state.run.inFlight) return;
+  state.run.worker.terminate();
   startRunner();
   endRun();
-  say("Stopped after " + ((performance.now() - runStarted) / 1000).toFixed(1) + " s.");
+  say("Stopped after " + ((performance.now() - state.run.started) / 1000).toFixed(1) + " s.");
 }
 
 function showOutput(bytes, echoSize) {
   const derived = decoder.decode(bytes.subarray(echoSize));
   const echo = decoder.decode(bytes.subarray(0, echoSize));
-  const shown = (text) => text.length > MAX_SHOWN_CHARS
-    ? text.slice(0, MAX_SHOWN_CHARS) + "\n… (the rest is in the download)" : text;
+  const shown = (text) =>
+    text.length > MAX_SHOWN_CHARS
+      ? text.slice(0, MAX_SHOWN_CHARS) + "\n… (the rest is in the download)"
+      : text;
+  pointAtRow(null);
   // The derived tables begin with the empty line that parts them from the echo.
   $("derived").textContent = shown(derived.startsWith("\n") ? derived.slice(1) : derived);
   $("echo").textContent = shown(echo);
   const tables = (derived.match(/^\n[^\n]*\(/gm) || []).length;
-  $("output-state").textContent = tables === 0 ? "The rules derived no table."
-    : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
+  $("output-state").textContent =
+    tables === 0
+      ? "The rules derived no table."
+      : tables + (tables === 1 ? " table" : " tables") + ": click a row to see why it is there";
   $("echo-state").textContent = echo.split("\n").length - 1 + " lines";
 }
 
 // ---- Why is this row here? --------------------------------------------------
 
-// The row of the derived tables shown at character `offset` of
-// `text` as relcalc --explain takes it, table(values), or null where the
-// offset is on a header or between tables.
-function rowAt(text, offset) {
-  const start = text.lastIndexOf("\n", offset - 1) + 1;
-  const end = text.indexOf("\n", start) === -1 ? text.length : text.indexOf("\n", start);
-  if (start === end) return null;
-  // Tables are parted by an empty line; a table's first line is its header.
-  const gap = start >= 2 ? text.lastIndexOf("\n\n", start - 2) : -1;
-  const header = gap === -1 ? 0 : gap + 2;
-  if (header === start) return null;
-  const name = text.slice(header, text.indexOf("(", header));
-  return name + "(" + text.slice(start, end) + ")";
+// The row of the last run's derived tables at point (x, y) of the window, as
+// {row, start, end}: the row as relcalc --explain takes it and its line's
+// bounds in the text shown; or null.
+function rowUnder(x, y) {
+  const range = document.caretRangeFromPoint(x, y);
+  if (!range || range.startContainer.parentNode !== $("derived") || state.run.lastText === null)
+    return null;
+  const text = $("derived").textContent;
+  const row = rowAt(text, range.startOffset);
+  if (row === null) return null;
+  const [start, end] = lineAround(text, range.startOffset);
+  return { row, start, end };
 }
 
-function explainClick(event) {
-  const range = document.caretRangeFromPoint(event.clientX, event.clientY);
-  if (!range || range.startContainer.parentNode !== $("derived") || lastRunText === null) return;
-  const row = rowAt($("derived").textContent, range.startOffset);
-  if (row === null || runInFlight) return;
-  runInFlight = nextId++;
-  runStarted = performance.now();
-  pendingRunText = lastRunText;
-  runner.postMessage({ id: runInFlight, kind: "explain", text: lastRunText, row });
-  $("run").disabled = true;
-  $("stop").disabled = false;
+// Marks the row under the pointer's move `move` (null: none) as one that a
+// click explains: the pointer's shape, and the row's background where the
+// browser marks ranges.
+function pointAtRow(move) {
+  const derived = $("derived");
+  const under = move ? rowUnder(move.clientX, move.clientY) : null;
+  derived.classList.toggle("on-row", under !== null);
+  if (typeof CSS === "undefined" || !CSS.highlights) return;
+  if (under === null) return CSS.highlights.delete("row");
+  const range = document.createRange();
+  range.setStart(derived.firstChild, under.start);
+  range.setEnd(derived.firstChild, under.end);
+  CSS.highlights.set("row", new Highlight(range));
+}
+
+// Looks at the pointer's last move over the derived tables (null: it left
+// them) once a frame.
+function pointerMoved(move) {
+  state.pointer = move;
+  if (state.pointerQueued) return;
+  state.pointerQueued = true;
+  requestAnimationFrame(() => {
+    state.pointerQueued = false;
+    pointAtRow(state.pointer);
+  });
+}
+
+function explainClick(click) {
+  const under = rowUnder(click.clientX, click.clientY);
+  if (under === null || state.run.inFlight) return;
+  const row = under.row;
+  sendRun({ kind: "explain", text: state.run.lastText, row });
   $("explain-state").textContent = row;
   say("Finding out why " + row + " is there…");
 }
@@ -246,8 +312,10 @@ function showExplanation(message) {
   $("explain-box").hidden = false;
   $("explanation").textContent = message.explanation;
   document.body.dataset.explained = String(Number(document.body.dataset.explained || 0) + 1);
-  say(message.found ? "The derivation of " + $("explain-state").textContent + "."
-    : "No such row.", !message.found);
+  say(
+    message.found ? "The derivation of " + $("explain-state").textContent + "." : "No such row.",
+    !message.found,
+  );
 }
 
 // ---- Findings --------------------------------------------------------------
@@ -259,7 +327,7 @@ function shownFindings() {
 function showFindings(findings, of, text) {
   state.findings = findings;
   state.findingsOf = of;
-  state.checkedText = text;
+  state.findingsText = text;
   state.chosen = -1;
   renderKinds();
   renderFindings();
@@ -269,19 +337,20 @@ function showFindings(findings, of, text) {
 function renderKinds() {
   const counts = new Map();
   for (const f of state.findings) counts.set(f.name, (counts.get(f.name) || 0) + (f.more || 1));
-  for (const name of state.hidden) if (!counts.has(name)) counts.set(name, 0);
+  for (const kind of state.hidden) if (!counts.has(kind)) counts.set(kind, 0);
   const box = $("kinds");
   box.replaceChildren();
-  for (const name of [...counts.keys()].sort()) {
+  for (const kind of [...counts.keys()].sort()) {
     const button = document.createElement("button");
     button.type = "button";
-    button.textContent = "-W" + name + (counts.get(name) ? " " + counts.get(name) : "");
-    button.setAttribute("aria-pressed", String(!state.hidden.has(name)));
-    button.title = state.hidden.has(name) ? "Show the findings of this kind (-W" + name + ")"
-      : "Hide the findings of this kind (-Wno-" + name + ")";
+    button.textContent = "-W" + kind + (counts.get(kind) ? " " + counts.get(kind) : "");
+    button.setAttribute("aria-pressed", String(!state.hidden.has(kind)));
+    button.title = state.hidden.has(kind)
+      ? "Show the findings of this kind (-W" + kind + ")"
+      : "Hide the findings of this kind (-Wno-" + kind + ")";
     button.onclick = () => {
-      if (state.hidden.has(name)) state.hidden.delete(name);
-      else state.hidden.add(name);
+      if (state.hidden.has(kind)) state.hidden.delete(kind);
+      else state.hidden.add(kind);
       renderKinds();
       renderFindings();
       renderEditor();
@@ -309,10 +378,10 @@ function renderFindings() {
     const where = document.createElement("span");
     where.className = "where";
     where.textContent = f.line + ":" + f.column;
-    const name = document.createElement("span");
-    name.className = "name";
-    name.textContent = "[-W" + f.name + "]";
-    item.append(where, "warning: " + f.message, name);
+    const label = document.createElement("span");
+    label.className = "name";
+    label.textContent = "[-W" + f.name + "]";
+    item.append(where, "warning: " + f.message, label);
     if (f.note) {
       const note = document.createElement("span");
       note.className = "note";
@@ -328,9 +397,11 @@ function renderFindings() {
     list.append(item);
   });
   const hidden = state.findings.length - shown.length;
-  const count = (list) => list.reduce((n, f) => n + (f.more || 1), 0);
+  const count = (some) => some.reduce((n, f) => n + (f.more || 1), 0);
   const what = state.findingsOf === "run" ? " (with those of the run)" : "";
-  $("findings-state").textContent = (shown.length === 0 ? "none" : String(count(shown))) + what +
+  $("findings-state").textContent =
+    (shown.length === 0 ? "none" : String(count(shown))) +
+    what +
     (hidden ? ", " + (count(state.findings) - count(shown)) + " hidden" : "");
 }
 
@@ -338,18 +409,18 @@ function renderFindings() {
 function choose(k) {
   state.chosen = k;
   const f = shownFindings()[k];
-  const lines = lineStarts();
+  const lines = inputLineStarts();
   if (f.line - 1 < lines.length) {
-    const start = lines[f.line - 1];
-    const lineText = input.value.slice(start, lineEnd(start));
-    const from = start + byteToIndex(lineText, f.column - 1);
-    const to = start + byteToIndex(lineText, f.column - 1 + f.length);
+    const lineStart = lines[f.line - 1];
+    const lineText = input.value.slice(lineStart, lineEnd(input.value, lineStart));
+    const from = lineStart + byteToIndex(lineText, f.column - 1);
+    const to = lineStart + byteToIndex(lineText, f.column - 1 + f.length);
     input.focus();
     input.setSelectionRange(from, Math.max(from, to));
     const lh = lineHeight();
-    const top = (f.line - 1) * lh;
-    if (top < input.scrollTop || top + lh > input.scrollTop + input.clientHeight)
-      input.scrollTop = Math.max(0, top - input.clientHeight / 3);
+    const y = (f.line - 1) * lh;
+    if (y < input.scrollTop || y + lh > input.scrollTop + input.clientHeight)
+      input.scrollTop = Math.max(0, y - input.clientHeight / 3);
   }
   renderFindings();
   renderEditor();
@@ -357,44 +428,21 @@ function choose(k) {
 
 // ---- The editor: line numbers and marks ------------------------------------
 
-let starts = null;  // the offsets at which the lines of input.value begin
-
-function lineStarts() {
-  if (starts) return starts;
-  const text = input.value;
-  starts = [0];
-  for (let i = text.indexOf("\n"); i !== -1; i = text.indexOf("\n", i + 1)) starts.push(i + 1);
-  return starts;
-}
-
-function lineEnd(start) {
-  const end = input.value.indexOf("\n", start);
-  return end === -1 ? input.value.length : end;
-}
-
-// The index in `line` of its byte `offset` in UTF-8.
-function byteToIndex(line, offset) {
-  let bytes = 0;
-  let i = 0;
-  while (i < line.length && bytes < offset) {
-    const c = line.codePointAt(i);
-    bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    i += c >= 0x10000 ? 2 : 1;
-  }
-  return i;
+// The offsets at which the lines of the input begin, kept until it changes.
+function inputLineStarts() {
+  if (!state.starts) state.starts = lineStarts(input.value);
+  return state.starts;
 }
 
 function lineHeight() {
   return parseFloat(getComputedStyle(input).lineHeight) || 20;
 }
 
-let renderQueued = false;
-
 function renderEditor() {
-  if (renderQueued) return;
-  renderQueued = true;
+  if (state.drawQueued) return;
+  state.drawQueued = true;
   requestAnimationFrame(() => {
-    renderQueued = false;
+    state.drawQueued = false;
     drawEditor();
   });
 }
@@ -402,11 +450,11 @@ function renderEditor() {
 // Draws the line numbers and the marks of the lines in view only, so that a
 // large input costs no more than a small one.
 function drawEditor() {
-  const lines = lineStarts();
+  const lines = inputLineStarts();
   const lh = lineHeight();
   const first = Math.max(0, Math.floor(input.scrollTop / lh) - 2);
   const last = Math.min(lines.length, first + Math.ceil(input.clientHeight / lh) + 5);
-  const marks = new Map();  // line number: [finding index]
+  const marks = new Map(); // line number: [finding index]
   const shown = shownFindings();
   shown.forEach((f, k) => {
     if (!f.more && f.line - 1 >= first && f.line - 1 < last) {
@@ -424,31 +472,36 @@ function drawEditor() {
     const found = marks.get(n + 1);
     if (found) {
       number.classList.add("has-finding");
-      const start = lines[n];
-      drawMarks(row, text.slice(start, n + 1 < lines.length ? lines[n + 1] - 1 : text.length),
-                found.map((k) => [shown[k], k]));
+      const lineStart = lines[n];
+      drawMarks(
+        row,
+        text.slice(lineStart, n + 1 < lines.length ? lines[n + 1] - 1 : text.length),
+        found.map((k) => [shown[k], k]),
+      );
     } else {
       row.textContent = " ";
     }
     gutter.append(number);
     backdrop.append(row);
   }
-  const top = first * lh - input.scrollTop;
+  const y = first * lh - input.scrollTop;
   $("gutter-lines").replaceChildren(gutter);
-  $("gutter-lines").style.transform = "translateY(" + top + "px)";
+  $("gutter-lines").style.transform = "translateY(" + y + "px)";
   $("backdrop-lines").replaceChildren(backdrop);
-  $("backdrop-lines").style.transform = "translate(" + -input.scrollLeft + "px," + top + "px)";
+  $("backdrop-lines").style.transform = "translate(" + -input.scrollLeft + "px," + y + "px)";
 }
 
 // Fills `row` with the text of one line, its findings' spans as marks.
 function drawMarks(row, line, found) {
-  const spans = found.map(([f, k]) => {
-    const from = byteToIndex(line, f.column - 1);
-    return [from, Math.max(from + 1, byteToIndex(line, f.column - 1 + f.length)), k];
-  }).sort((a, b) => a[0] - b[0]);
+  const spans = found
+    .map(([f, k]) => {
+      const from = byteToIndex(line, f.column - 1);
+      return [from, Math.max(from + 1, byteToIndex(line, f.column - 1 + f.length)), k];
+    })
+    .sort((a, b) => a[0] - b[0]);
   let at = 0;
   for (const [from, to, k] of spans) {
-    if (from < at) continue;  // overlapping spans: the first one is drawn
+    if (from < at) continue; // overlapping spans: the first one is drawn
     row.append(line.slice(at, from));
     const mark = document.createElement("mark");
     // A mark past the line's end still shows, as a space.
@@ -463,60 +516,93 @@ function drawMarks(row, line, found) {
 // ---- The size guard --------------------------------------------------------
 
 function refuse(chars) {
-  say("Refused: this input would hold " + kilo(chars) + " characters, and the playground " +
-      "takes up to " + kilo(MAX_INPUT_CHARS) + ". Run larger inputs with the relcalc program.",
-      true);
+  say(
+    "Refused: this input would hold " +
+      kilo(chars) +
+      " characters, and the playground " +
+      "takes up to " +
+      kilo(MAX_INPUT_CHARS) +
+      ". Run larger inputs with the relcalc program.",
+    true,
+  );
 }
 
 // Refuses a paste or a drop that would make the input too large, before it
 // lands in the editor.
-function guard(event) {
-  const data = event.dataTransfer ? event.dataTransfer.getData("text/plain") : event.data;
+function guard(edit) {
+  const data = edit.dataTransfer ? edit.dataTransfer.getData("text/plain") : edit.data;
   if (!data) return;
   const chars = input.value.length - (input.selectionEnd - input.selectionStart) + data.length;
   if (chars > MAX_INPUT_CHARS) {
-    event.preventDefault();
+    edit.preventDefault();
     refuse(chars);
   }
 }
 
-// ---- The address: sharing by link ------------------------------------------
+// ---- Opening a file ---------------------------------------------------------
 
-// The packed text of the input; null when it is too large, undefined while
-// the text in the editor is not packed yet.
-let lastPacked;
+// Puts the text of `file` (a File) in the editor, unless it is too large.
+async function openFile(file) {
+  // A UTF-8 file holds at least a character for each 3 bytes.
+  if (file.size > 3 * MAX_INPUT_CHARS)
+    return say(
+      "Refused: " +
+        file.name +
+        " holds " +
+        kilo(file.size) +
+        " bytes, and the playground takes up to " +
+        kilo(MAX_INPUT_CHARS) +
+        " characters. Run larger inputs with the relcalc program.",
+      true,
+    );
+  let text;
+  try {
+    text = await file.text();
+  } catch (error) {
+    return say("Could not read " + file.name + ": " + error.message, true);
+  }
+  if (text.length > MAX_INPUT_CHARS) return refuse(text.length);
+  $("examples").value = "";
+  setInput(text);
+  say("Opened " + file.name + ". Run it with Run or Ctrl+Enter.");
+}
+
+// Takes a file dropped anywhere on the page, instead of letting the browser
+// open it in place of the page.
+function dropFile(drag) {
+  if (!drag.dataTransfer || !drag.dataTransfer.types.includes("Files")) return;
+  drag.preventDefault();
+  if (drag.type === "drop" && drag.dataTransfer.files.length) openFile(drag.dataTransfer.files[0]);
+}
+
+// ---- The address: sharing by link ------------------------------------------
 
 function shared(message) {
   // Only the packing of the text in the editor goes into the address.
-  if (message.error || message.id !== lastCheckId || checkedText !== input.value) return;
-  const fits = message.packed !== null && message.packed.length <= Math.ceil(MAX_SHARED_BYTES / 3) * 4;
-  lastPacked = fits ? message.packed : null;
+  const check = state.check;
+  if (message.error || message.id !== check.sentId || check.sentText !== input.value) return;
+  state.packed = fitsInAddress(message.packed, MAX_SHARED_BYTES) ? message.packed : null;
   updateAddress();
 }
 
 function updateAddress() {
-  const parts = [];
-  if (typeof lastPacked === "string") parts.push("input=" + lastPacked);
-  if (state.hidden.size) parts.push("hide=" + [...state.hidden].sort().join(","));
-  history.replaceState(null, "", "#" + parts.join("&"));
-  $("share-state").textContent = lastPacked === undefined ? ""
-    : lastPacked !== null ? "— the page's address holds it: copy the link to share it"
-    : "— too large to share as a link (over " + MAX_SHARED_BYTES / 1024 + " KB packed)";
+  history.replaceState(null, "", addressOf(state.packed, state.hidden));
+  $("share-state").textContent =
+    state.packed === undefined
+      ? ""
+      : state.packed !== null
+        ? "— the page's address holds it: copy the link to share it"
+        : "— too large to share as a link (over " + MAX_SHARED_BYTES / 1024 + " KB packed)";
 }
 
-async function unpack(packed) {
-  const binary = atob(packed.replace(/-/g, "+").replace(/_/g, "/"));
-  const bytes = Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate-raw"));
-  return new Response(stream).text();
-}
-
-async function readAddress() {
-  const fields = new URLSearchParams(location.hash.slice(1));
-  if (fields.get("hide")) for (const name of fields.get("hide").split(",")) state.hidden.add(name);
-  if (!fields.get("input")) return null;
+// Takes the hidden kinds from the page's address; gives the input it holds,
+// or null.
+async function openAddress() {
+  const address = readAddress(location.hash);
+  for (const kind of address.hidden) state.hidden.add(kind);
+  if (!address.packed) return null;
   try {
-    return await unpack(fields.get("input"));
+    return await unpack(address.packed);
   } catch {
     say("The link's input could not be read: it may have been cut short.", true);
     return null;
@@ -549,42 +635,39 @@ function fillExamples() {
 
 // ---- Wiring ----------------------------------------------------------------
 
-// True once asked to edit a large input anyway, until a small one is loaded.
-let editLarge = false;
-
 function setInput(text) {
-  editLarge = false;
+  state.editLarge = false;
   input.value = text;
   input.scrollTop = 0;
   edited();
 }
 
 function edited() {
-  starts = null;
+  state.starts = null;
   if (input.value.length > MAX_INPUT_CHARS) {
     // Whatever came past the guard is taken back.
     const chars = input.value.length;
     input.value = state.lastAccepted;
-    starts = null;
+    state.starts = null;
     refuse(chars);
     return;
   }
   state.lastAccepted = input.value;
   // The address never holds an older text than the editor's.
-  if (lastPacked !== undefined) {
-    lastPacked = undefined;
+  if (state.packed !== undefined) {
+    state.packed = undefined;
     updateAddress();
   }
   const large = input.value.length > MAX_EDITABLE_CHARS;
   if (large !== input.readOnly) {
-    input.readOnly = large && !editLarge;
-    $("large").hidden = !large || editLarge;
+    input.readOnly = large && !state.editLarge;
+    $("large").hidden = !large || state.editLarge;
   }
   renderEditor();
   scheduleCheck(CHECK_PAUSE_MS);
 }
 
-function start() {
+function openPage() {
   $("large-size").textContent = kilo(MAX_EDITABLE_CHARS);
   fillExamples();
   startChecker();
@@ -594,27 +677,40 @@ function start() {
   input.addEventListener("input", edited);
   input.addEventListener("scroll", renderEditor);
   window.addEventListener("resize", renderEditor);
-  input.addEventListener("keydown", (event) => {
-    if (event.key === "Enter" && (event.ctrlKey || event.metaKey)) {
-      event.preventDefault();
-      run();
+  input.addEventListener("keydown", (press) => {
+    if (press.key === "Enter" && (press.ctrlKey || press.metaKey)) {
+      press.preventDefault();
+      startRun();
     }
   });
   $("edit-large").onclick = () => {
-    editLarge = true;
+    state.editLarge = true;
     input.readOnly = false;
     $("large").hidden = true;
     input.focus();
   };
-  $("examples").addEventListener("change", () => { editLarge = false; });
-  input.addEventListener("input", () => { $("examples").value = ""; });
+  $("examples").addEventListener("change", () => {
+    state.editLarge = false;
+  });
+  input.addEventListener("input", () => {
+    $("examples").value = "";
+  });
   $("derived").addEventListener("click", explainClick);
-  $("run").onclick = run;
-  $("stop").onclick = stop;
-  readAddress().then((text) => {
+  $("derived").addEventListener("mousemove", pointerMoved);
+  $("derived").addEventListener("mouseleave", () => pointerMoved(null));
+  $("open").onclick = () => $("file").click();
+  $("file").onchange = () => {
+    if ($("file").files.length) openFile($("file").files[0]);
+    $("file").value = "";
+  };
+  document.addEventListener("dragover", dropFile);
+  document.addEventListener("drop", dropFile);
+  $("run").onclick = startRun;
+  $("stop").onclick = stopRun;
+  openAddress().then((text) => {
     setInput(text !== null ? text : relcalcExamples.length ? relcalcExamples[0].text : "");
     document.body.dataset.ready = "true";
   });
 }
 
-start();
+openPage();

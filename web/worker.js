@@ -5,13 +5,17 @@
 //                                  {id, kind: "share", packed}: the text
 //                                  deflated in base64url for the page's
 //                                  address (null when it is far too large)
-//   {id, kind: "run", text}    ->  {id, kind, findings, output, echoSize, ms}
+//   {id, kind: "run", text}    ->  {id, kind: "progress", doing} as each
+//                                  part of the run begins ("evaluating 3
+//                                  rules"), then
+//                                  {id, kind, findings, output, echoSize, ms}
 //   {id, kind: "explain", text, row}
 //                              ->  {id, kind, found, explanation}: what
 //                                  relcalc --explain=ROW prints for the row
 // A request that fails answers {id, kind, error}; after that the module may
 // be broken, and the page starts a new worker.
-"use strict";
+// web/assemble.mjs puts the modules imported here before this code too.
+import { pack } from "./address.mjs";
 
 // Texts longer than this are not packed: they never fit in an address.
 const MAX_PACKED_TEXT = 1024 * 1024;
@@ -19,32 +23,27 @@ const MAX_PACKED_TEXT = 1024 * 1024;
 let relcalc = null;
 const waiting = [];
 
-// The text deflated (raw deflate) and written in base64url.
-async function pack(text) {
-  const stream = new Blob([text]).stream().pipeThrough(new CompressionStream("deflate-raw"));
-  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
-  let binary = "";
-  for (let i = 0; i < bytes.length; i += 0x8000)
-    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-  return btoa(binary).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
-}
-
 async function answer(request) {
   const { id, kind, text } = request;
   try {
     if (kind === "check") {
       postMessage({ id, kind, findings: relcalc.check(text).findings });
-      postMessage({ id, kind: "share", packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null });
+      postMessage({
+        id,
+        kind: "share",
+        packed: text.length <= MAX_PACKED_TEXT ? await pack(text) : null,
+      });
     } else if (kind === "explain") {
-      const answer = relcalc.explain(text, request.row);
-      postMessage({ id, kind, found: answer.found, explanation: answer.text });
+      const explained = relcalc.explain(text, request.row);
+      postMessage({ id, kind, found: explained.found, explanation: explained.text });
     } else {
       const start = performance.now();
-      const result = relcalc.run(text);
+      const result = relcalc.run(text, (doing) => postMessage({ id, kind: "progress", doing }));
       const ms = performance.now() - start;
       const output = result.output.buffer;
-      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms },
-                  [output]);
+      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms }, [
+        output,
+      ]);
     }
   } catch (error) {
     postMessage({ id, kind, error: String(error && error.message ? error.message : error) });
@@ -58,9 +57,12 @@ onmessage = (event) => {
 
 // The module prints nothing of use to a page: an abort's reason comes as the
 // error of the request.
-createRelcalc({ print() {}, printErr() {} }).then((module) => {
-  relcalc = module;
-  for (const request of waiting.splice(0)) answer(request);
-}, (error) => {
-  postMessage({ id: -1, kind: "load", error: String(error) });
-});
+createRelcalc({ print() {}, printErr() {} }).then(
+  (module) => {
+    relcalc = module;
+    for (const request of waiting.splice(0)) answer(request);
+  },
+  (error) => {
+    postMessage({ id: -1, kind: "load", error: String(error) });
+  },
+);

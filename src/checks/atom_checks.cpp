@@ -3,6 +3,7 @@
 #include "atom_checks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,43 @@ void check_term(const atom_facts& atom, std::size_t k, rule_reporter& report) {
         term[0] >= 'a' && term[0] <= 'z' ? "a variable begins with an upper-case letter" : "");
 }
 
+// A variable name that the rule does not use yet.
+std::string fresh_variable(const rule_facts& rule) {
+  std::string name = "V";
+  for (int n = 1; rule.places.count(name) != 0 || rule.head_set.count(name) != 0; ++n) {
+    name.resize(1);
+    name.append(std::to_string(n));
+  }
+  return name;
+}
+
+// Reports a variable term that stands nowhere else in the rule and is named
+// like a bare value of the column it reads: it matches every row, not only
+// those that hold that value. A variable of one letter is taken to be meant
+// as one, whatever values are like it.
+void check_value_variable(const rule_facts& rule, const atom_facts& atom, std::size_t k,
+                          rule_reporter& report) {
+  std::string_view term = atom.terms.columns[k];
+  const table_facts* t = atom.table;
+  if (term.size() < 2 || t == nullptr || !t->rows_read || t->values == nullptr ||
+      t->values->count({k, std::string(term)}) == 0 || rule.places.at(term).size() != 1 ||
+      rule.head_set.count(term) != 0)
+    return;
+  for (const condition_facts& c : rule.conditions)
+    if (c.c.left == term || c.c.right == term) return;
+  std::string fresh = fresh_variable(rule);
+  std::string suggested = atom_with_term(atom.terms, k, fresh);
+  suggested.append(",").append(term).append("=").append(fresh);
+  report.warn(term, "value-variable",
+              quote(term) +
+                  " is a variable, which begins with an upper-case letter, and nothing "
+                  "else in the rule names it: it matches every value of column " +
+                  std::to_string(k + 1) + " of " + quote(atom.terms.name) +
+                  ", not only the value " + std::string(term),
+              "to read only the rows whose value is " + std::string(term) +
+                  ", write the value before the operator of a condition: " + suggested);
+}
+
 }  // namespace
 
 // A ")" that closes the "(" after the name before the end of the text ends
@@ -141,6 +179,17 @@ void check_parentheses(std::string_view text, std::string_view name, rule_report
   }
 }
 
+std::string atom_with_term(const header_text& terms, std::size_t k, std::string_view term) {
+  assert(k < terms.columns.size());
+  std::string text(terms.name);
+  for (std::size_t i = 0; i < terms.columns.size(); ++i) {
+    text.push_back(i == 0 ? '(' : ',');
+    text.append(i == k ? term : terms.columns[i]);
+  }
+  text.push_back(')');
+  return text;
+}
+
 void check_atoms(const rule_facts& rule, rule_reporter& report) {
   for (const atom_facts& atom : rule.atoms) {
     check_relation(rule, atom, report);
@@ -151,7 +200,10 @@ void check_atoms(const rule_facts& rule, rule_reporter& report) {
         k = check_cut_term(rule, atom.terms, k, report);
         continue;
       }
-      check_term(atom, k, report);
+      if (is_variable(terms[k]))
+        check_value_variable(rule, atom, k, report);
+      else
+        check_term(atom, k, report);
       ++k;
     }
   }

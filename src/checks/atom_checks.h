@@ -1,8 +1,11 @@
 // The checks of a rule's atoms: the table each one names, and what each of
-// its terms matches. This file's external interface is just check_atoms.
+// its terms matches. This file's external interface is check_atoms,
+// check_parentheses and atom_with_term.
 #ifndef RELCALC_ATOM_CHECKS_H_
 #define RELCALC_ATOM_CHECKS_H_
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "rule_facts.h"
@@ -18,6 +21,10 @@ void check_atoms(const rule_facts& rule, rule_reporter& report);
 // Reports a ")" that ends the terms of the atom or head `text`, named `name`,
 // before its end.
 void check_parentheses(std::string_view text, std::string_view name, rule_reporter& report);
+
+// The atom `terms` written with `term` in place of its term k, for a note.
+// REQUIRES: k < terms.columns.size().
+std::string atom_with_term(const header_text& terms, std::size_t k, std::string_view term);
 
 }  // namespace relcalc
 

@@ -3,6 +3,7 @@
 #include "condition_checks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,10 +18,6 @@
 namespace relcalc {
 
 namespace {
-
-bool has_odd_quotes(std::string_view text) {
-  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
-}
 
 // How a comparison's constant reads as a number, when it reads other than as
 // written: empty when it is a plain whole number in the 32-bit range.
@@ -74,6 +71,51 @@ condition_parts parts_of(const condition_facts& item) {
   return p;
 }
 
+// True when an input column that `variable` binds holds the bare value
+// `value`.
+bool binds_value(const rule_facts& rule, std::string_view variable, std::string_view value) {
+  auto found = rule.places.find(variable);
+  if (found == rule.places.end()) return false;
+  for (const auto& [a, k] : found->second) {
+    const table_facts* t = rule.atoms[a].table;
+    if (t != nullptr && t->rows_read && t->values != nullptr &&
+        t->values->count({k, std::string(value)}) != 0)
+      return true;
+  }
+  return false;
+}
+
+// True when every column that `variable` binds holds bare values and no
+// quoted text, as far as the kinds are known; false when none is known.
+bool binds_bare_text(const rule_facts& rule, std::string_view variable) {
+  auto found = rule.places.find(variable);
+  if (found == rule.places.end()) return false;
+  bool bare = false;
+  for (const auto& [a, k] : found->second) {
+    const table_facts* t = rule.atoms[a].table;
+    if (t == nullptr || !t->kinds_known || k >= t->kinds.size()) continue;
+    if (t->kinds[k].quoted) return false;
+    bare |= t->kinds[k].bare;
+  }
+  return bare;
+}
+
+// The note of a comparison of two variables where the one after the operator
+// is none of the rule's: how to compare the other with it as a value.
+std::string text_note(const rule_facts& rule, const condition_parts& p, char op) {
+  std::string left(p.left), right(p.right);
+  if (!binds_bare_text(rule, p.left))
+    return "to compare " + left + " with the text " + right + ", quote it: " + left + op + "'" +
+           right + "'";
+  if (op == '=')
+    return "the values of " + left + " are bare: to compare " + left + " with the value " + right +
+           ", write the value first: " + right + "=" + left;
+  return "the values of " + left +
+         " are bare, which '<' and '>' cannot order as text: every letter sorts above the quote "
+         "that begins a text constant; quote the values in the table to compare them with '" +
+         right + "'";
+}
+
 // Reports an operator that is not the one the condition seems to hold;
 // true when it did.
 bool check_operator(const rule_facts& rule, const condition_facts& item, const condition_parts& p,
@@ -94,24 +136,66 @@ bool check_operator(const rule_facts& rule, const condition_facts& item, const c
   bool prev = at > 0 && (ops.find(text[at - 1]) != std::string_view::npos || text[at - 1] == '!');
   if (next || prev) {
     std::string_view pair = text.substr(next ? at : at - 1, 2);
-    report.warn(
-        pair, "compound-operator",
-        quote(pair) + " is not an operator: the condition is read as " + p.read_as + p.numeric);
+    bool known = rule.places.count(c.left) != 0 || rule.head_set.count(c.left) != 0;
+    report.warn(pair, "compound-operator",
+                quote(pair) + " is not an operator: the condition is read as " + p.read_as +
+                    (known ? p.numeric
+                           : ", and " + quote(c.left) +
+                                 " is no variable of the rule, so the condition has no effect"));
     return true;
   }
   if (is_variable(p.left) && p.swapped) {
     bool text_meant = rule.places.count(c.left) == 0 && rule.head_set.count(c.left) == 0;
+    // A bare value that begins with an upper-case letter is written before
+    // the operator, as in TX=S, to compare the values of S with it.
+    bool value_first = rule.places.count(p.left) == 0 && rule.head_set.count(p.left) == 0;
+    if (c.op == '=' && value_first && binds_value(rule, c.left, c.right)) return false;
     report.warn(text, "variable-comparison",
                 "a condition cannot compare two variables: " + quote(text) +
                     " tests the values of " + c.left + " against the constant " + c.right +
                     p.numeric,
-                text_meant ? "to compare " + std::string(p.left) + " with the text " +
-                                 std::string(p.right) + ", quote it: " + std::string(p.left) +
-                                 text[p.at] + "'" + std::string(p.right) + "'"
-                           : "");
+                text_meant ? text_note(rule, p, text[p.at]) : "");
     return true;
   }
   return false;
+}
+
+// The word among "and", "or" and "not" that `name` holds between blanks or
+// at its start, or an empty view.
+std::string_view logic_word(std::string_view name) {
+  for (std::string_view word : {"and", "or", "not"}) {
+    for (std::size_t at = name.find(word); at != std::string_view::npos;
+         at = name.find(word, at + 1)) {
+      std::size_t end = at + word.size();
+      if ((at == 0 || is_blank(name[at - 1])) && end < name.size() && is_blank(name[end]))
+        return name.substr(at, word.size());
+    }
+  }
+  return {};
+}
+
+// The note on a condition that uses the word `word` as an operator.
+std::string logic_note(const condition_facts& item, std::string_view word) {
+  const condition& c = item.c;
+  if (word == "or") return "relcalc has no 'or' within a rule: write a rule for each alternative";
+  if (word == "and") {
+    std::string note = "conditions are joined by commas: ";
+    std::string_view text = item.text;
+    for (std::size_t at; (at = text.find(" and ")) != std::string_view::npos;) {
+      note.append(text.substr(0, at)).push_back(',');
+      text.remove_prefix(at + 5);
+    }
+    return note.append(text);
+  }
+  std::string_view variable = std::string_view(c.left).substr(word.size());
+  variable.remove_prefix(std::min(variable.find_first_not_of(" \t"), variable.size()));
+  if (c.op == '=' || c.right_is_text || !is_variable(variable) ||
+      find_blank(variable) != std::string_view::npos || !number_problem(c.right).empty())
+    return "relcalc has no 'not'";
+  long long bound = static_cast<long long>(read_number(c.right)) + (c.op == '>' ? 1 : -1);
+  if (bound > INT32_MAX || bound < INT32_MIN) return "relcalc has no 'not'";
+  return "relcalc has no 'not'; for whole numbers, " + std::string(item.text) + " is " +
+         std::string(variable) + (c.op == '>' ? "<" : ">") + std::to_string(bound);
 }
 
 // Reports a space that is part of the variable's name or of the constant;
@@ -119,10 +203,12 @@ bool check_operator(const rule_facts& rule, const condition_facts& item, const c
 bool check_spaces(const condition_facts& item, const condition_parts& p, rule_reporter& report) {
   const condition& c = item.c;
   if (std::size_t blank = find_blank(p.name); blank != std::string_view::npos) {
+    std::string_view word = p.swapped ? std::string_view() : logic_word(p.name);
     report.warn(p.name.substr(blank), "space",
-                std::string("the ") + blank_name(p.name[blank]) + " is part of the name " +
-                    quote(p.name) +
-                    ", which is no variable of the rule: the condition tests nothing");
+                (word.empty() ? "" : quote(word) + " is no operator, and ") + std::string("the ") +
+                    blank_name(p.name[blank]) + " is part of the name " + quote(p.name) +
+                    ", which is no variable of the rule: the condition tests nothing",
+                word.empty() ? "" : logic_note(item, word));
     return true;
   }
   std::string_view constant = p.constant;
@@ -160,10 +246,32 @@ bool check_kinds(const rule_facts& rule, const condition_facts& item, rule_repor
     if (!column.any()) continue;
     std::string where =
         "column " + std::to_string(k + 1) + " of " + quote(rule.atoms[a].terms.name);
-    if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
+    if (c.op == '=' && c.right.empty()) {
+      if (!t->rows_read || k >= t->empty_rows.size() || t->empty_rows[k] != 0) continue;
+      bool empty_texts = t->values != nullptr && t->values->count({k, "''"}) != 0;
+      report.warn(item.text, "quote-mismatch",
+                  "no value in " + where + " is empty" +
+                      (empty_texts ? ", though some are the empty text ''" : "") + ", so " +
+                      quote(item.text) + " holds for no row",
+                  empty_texts ? "did you mean " + c.left + "=''?" : "");
+    } else if (c.op == '=' && !c.right.empty() && !column.covers(kind_of(c.right))) {
       report.warn(item.text, "quote-mismatch",
                   "no value in " + where + " is " + kind_name(kind_of(c.right)) + ", so " +
                       quote(item.text) + " holds for no row");
+    } else if (c.op != '=' && !c.right_is_text && column.quoted && !column.quoted_text &&
+               column.number) {
+      // A number column whose missing values are written '': they read as
+      // 0, which matters only where 0 passes.
+      if (!std::all_of(rule.conditions.begin(), rule.conditions.end(),
+                       [&c](const condition_facts& other) {
+                         return other.c.left != c.left || condition_holds(other.c, "''");
+                       }))
+        continue;
+      report.warn(item.text, "comparison-kind",
+                  quote(item.text) + " compares numbers, and " + where +
+                      " holds the empty text '', which reads as the number 0 and passes it",
+                  "to leave the empty texts out, add " + c.left +
+                      ">''', which every number passes and '' fails");
     } else if (c.op != '=' && !c.right_is_text && column.quoted) {
       report.warn(item.text, "comparison-kind",
                   quote(item.text) + " compares numbers, but " + where +
@@ -258,6 +366,51 @@ bool check_spaced_constant(const rule_facts& rule, const condition_facts& item,
   return false;
 }
 
+// The name of the byte `c` in a message: "space", "tab", or the byte quoted.
+std::string byte_name(char c) {
+  return c == ' ' || c == '\t' ? blank_name(c) : quote(std::string(1, c));
+}
+
+// Reports the closed lower bound of a prefix range, such as T>'GNU' with
+// T<'GNV', where an input column holds a value that begins with the prefix
+// and that the bound drops while every other condition on the variable
+// passes it; true when it did.
+bool check_prefix_bound(const rule_facts& rule, const condition_facts& item,
+                        rule_reporter& report) {
+  const condition& c = item.c;
+  if (c.op != '>' || !c.right_is_text || c.right.size() < 2 || is_unclosed(c.right)) return false;
+  bool bounded_above = false;
+  for (const condition_facts& other : rule.conditions)
+    bounded_above |= other.c.left == c.left && other.c.op == '<' && other.c.right_is_text;
+  auto found = rule.places.find(c.left);
+  if (!bounded_above || found == rule.places.end()) return false;
+  for (const auto& [a, k] : found->second) {
+    const table_facts* t = rule.atoms[a].table;
+    if (t == nullptr || !t->rows_read || t->below_bound == nullptr) continue;
+    auto dropped = t->below_bound->find({k, c.right});
+    if (dropped == t->below_bound->end()) continue;
+    const std::string& v = dropped->second;
+    if (!std::all_of(
+            rule.conditions.begin(), rule.conditions.end(), [&](const condition_facts& other) {
+              return &other == &item || other.c.left != c.left || condition_holds(other.c, v);
+            }))
+      continue;
+    std::string_view open = std::string_view(c.right).substr(0, c.right.size() - 1);
+    std::string where =
+        " in column " + std::to_string(k + 1) + " of " + quote(rule.atoms[a].terms.name);
+    report.warn(item.text, "prefix-range",
+                v == c.right ? "the value " + quote(v) + where + " is not above " + quote(c.right) +
+                                   ", so " + quote(item.text) + " drops it"
+                             : "the value " + quote(v) + where + " sorts below " + quote(c.right) +
+                                   ", since a " + byte_name(v[open.size()]) +
+                                   " sorts below the quote, so " + quote(item.text) + " drops it",
+                "to keep every value that begins with " + std::string(open) +
+                    ", leave out the closing quote: " + c.left + ">" + std::string(open));
+    return true;
+  }
+  return false;
+}
+
 // Reports the first way one condition compares other than it looks; true
 // when it did.
 bool check_condition(const rule_facts& rule, const condition_facts& item, rule_reporter& report) {
@@ -280,7 +433,8 @@ bool check_condition(const rule_facts& rule, const condition_facts& item, rule_r
         quote(item.text) + " compares numbers, since its constant is not quoted" + p.numeric);
     return true;
   }
-  return check_kinds(rule, item, report) || check_spaced_constant(rule, item, p, report);
+  return check_kinds(rule, item, report) || check_spaced_constant(rule, item, p, report) ||
+         check_prefix_bound(rule, item, report);
 }
 
 }  // namespace
@@ -346,7 +500,8 @@ std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
       continue;
     auto [a, k] = found->second[0];
     const table_facts* t = rule.atoms[a].table;
-    if (t == nullptr || !t->rows_read || k >= t->has_empty.size() || !t->has_empty[k]) continue;
+    if (t == nullptr || !t->rows_read || k >= t->empty_rows.size() || t->empty_rows[k] == 0)
+      continue;
     // The conditions on the column test the atom's empty value too; only
     // where they all pass it does the first one's setting reach a row.
     const condition_facts& c = rule.conditions[first.first];
@@ -357,7 +512,8 @@ std::vector<std::size_t> check_empty_assignments(const rule_facts& rule,
                      }))
       continue;
     std::string message = "where column " + std::to_string(k + 1) + " of ";
-    message.append(quote(rule.atoms[a].terms.name)).append(" is empty, ").append(left);
+    message.append(quote(rule.atoms[a].terms.name)).append(" is empty (in ");
+    message.append(count_of(t->empty_rows[k], "row", "rows")).append("), ").append(left);
     message.append(" is empty, so ").append(quote(c.text));
     message.append(" does not test it but sets it to ").append(c.c.right);
     report.warn(c.text, "assigned-empty", std::move(message),

@@ -1,6 +1,6 @@
 // Collecting findings about an input and writing them in the compilers'
-// form. This file's external interface is diagnostics, quote, count_of and
-// blank_name (diagnostics.h).
+// form. This file's external interface is diagnostics, quote, count_of,
+// blank_name and apostrophe_note (diagnostics.h).
 #include "diagnostics.h"
 
 #include <algorithm>
@@ -133,5 +133,25 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 }
 
 const char* blank_name(char c) { return c == '\t' ? "tab" : "space"; }
+
+std::string apostrophe_note(std::string_view text) {
+  auto is_letter = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  if (text.size() < 4 || text.front() != '\'' || text.back() != '\'') return {};
+  std::string written = "'";
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] != '\'') {
+      written.push_back(text[i]);
+      continue;
+    }
+    if (!is_letter(text[i - 1]) || !is_letter(text[i + 1])) return {};
+    written.append("\u2019");
+  }
+  if (written.size() == text.size() - 1) return {};
+  return "a quoted value cannot hold a quote; relcalc-import writes one within text as \u2019: " +
+         written + "'";
+}
 
 }  // namespace relcalc

@@ -1,5 +1,6 @@
 // Checking a rule's head. This file's external interface is check_head,
-// check_head_constants and check_self_copy (head_checks.h).
+// check_head_constants, check_self_copy, check_unbound_columns and
+// check_empty_line (head_checks.h).
 #include "head_checks.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "atom_checks.h"
 #include "diagnostics.h"
+#include "spelling.h"
 #include "values.h"
 
 namespace relcalc {
@@ -96,6 +98,88 @@ void check_self_copy(const rule_facts& rule, rule_reporter& report) {
                 "each rule runs once, and equal rows are kept");
     return;
   }
+}
+
+namespace {
+
+// True when `name` holds only letters, digits and underscores.
+bool is_plain_name(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+}  // namespace
+
+void check_unbound_columns(const rule_facts& rule, rule_reporter& report) {
+  const std::vector<std::string_view>& written = rule.head.columns;
+  if (!std::equal(written.begin(), written.end(), rule.head_columns.begin(),
+                  rule.head_columns.end()))
+    return;
+  std::unordered_set<std::string_view> conditioned;
+  for (const condition_facts& c : rule.conditions) {
+    conditioned.insert(c.c.left);
+    conditioned.insert(c.c.right);
+  }
+  // The variables that stand once in the atoms and nowhere else, in byte order.
+  std::vector<std::string_view> lone;
+  for (std::string_view name : rule.variables())
+    if (rule.places.count(name) != 0 && rule.places.at(name).size() == 1 &&
+        rule.head_set.count(name) == 0 && conditioned.count(name) == 0 && is_plain_name(name))
+      lone.push_back(name);
+  for (std::size_t l = 0; l < written.size(); ++l) {
+    std::string_view column = written[l];
+    if (!is_variable(column) || !is_plain_name(column) || rule.places.count(column) != 0 ||
+        conditioned.count(column) != 0)
+      continue;
+    std::string_view meant = closest_name(column, lone);
+    for (std::size_t i = 0; meant.empty() && i < lone.size(); ++i)
+      if (column.starts_with(lone[i]) || lone[i].starts_with(column)) meant = lone[i];
+    if (meant.empty()) continue;
+    auto [a, k] = rule.places.at(meant)[0];
+    const header_text& terms = rule.atoms[a].terms;
+    report.warn(column, "unbound-column",
+                "no atom or condition binds the head's " + std::string(column) + ", so column " +
+                    std::to_string(l + 1) + " of " + quote(rule.head.name) +
+                    " is empty in every row",
+                "did you mean " + std::string(meant) + "? to fill it from column " +
+                    std::to_string(k + 1) + " of " + quote(terms.name) + ", write " +
+                    std::string(column) + " there: " + atom_with_term(terms, k, column));
+  }
+}
+
+bool check_empty_line(const rule_facts& rule, rule_reporter& report) {
+  if (rule.head_columns.size() != 1 || rule.head_table->is_base || rule.atoms.size() != 1 ||
+      !rule.conditions.empty() || rule.items.size() != 1)
+    return false;
+  const atom_facts& atom = rule.atoms[0];
+  const std::string& column = rule.head_columns[0];
+  const table_facts* t = atom.table;
+  auto found = rule.places.find(column);
+  if (t == nullptr || !t->rows_read || !is_variable(column) || found == rule.places.end() ||
+      found->second.size() != 1)
+    return false;
+  // Every term a distinct variable: the atom takes every row.
+  std::unordered_set<std::string_view> terms;
+  for (std::string_view term : atom.terms.columns)
+    if (!is_variable(term) || !is_plain_name(term) || !terms.insert(term).second) return false;
+  std::size_t k = found->second[0].second;
+  if (atom.terms.columns.size() > t->columns.size() || k >= t->empty_rows.size() ||
+      t->empty_rows[k] == 0)
+    return false;
+  bool quoted_only =
+      k < t->kinds.size() && t->kinds[k].quoted && !t->kinds[k].number && !t->kinds[k].bare;
+  report.warn(rule.head.name, "empty-line",
+              "where column " + std::to_string(k + 1) + " of " + quote(atom.terms.name) +
+                  " is empty (in " + count_of(t->empty_rows[k], "row", "rows") +
+                  "), the one column of " + quote(rule.head.name) +
+                  " is empty, and such a row is written as an empty line, which ends the table "
+                  "when the output is read again",
+              quoted_only ? "to leave the empty values out, add " + column +
+                                ">', which every quoted "
+                                "value passes"
+                          : "");
+  return true;
 }
 
 }  // namespace relcalc

@@ -38,7 +38,8 @@ void input_checker::add_line(std::string_view line) {
       rules_.emplace_back(line);
       return;
     case line_role::rules_end:
-      watched_ = rule_analysis::spaced_constants(rules_);
+      watched_ = rule_analysis::watched_values(rules_);
+      bounds_ = rule_analysis::prefix_bounds(rules_);
       return;
     case line_role::header:
       check_header(line);
@@ -52,7 +53,22 @@ void input_checker::add_line(std::string_view line) {
   }
 }
 
-void input_checker::finish() { check_rules(rules_, tables_, out_, foreseen_); }
+void input_checker::finish() {
+  // A table named by a header that holds a rule is none.
+  auto is_table = [this](std::string_view name) {
+    auto found = header_line_.find(std::string(name));
+    return found != header_line_.end() &&
+           std::none_of(arrow_headers_.begin(), arrow_headers_.end(),
+                        [&found](const arrow_header& h) { return h.line == found->second; });
+  };
+  for (const arrow_header& h : arrow_headers_)
+    out_.add(h.line, h.offset, "rule-after-tables",
+             "this rule is read as a table header: rules come before the first empty line",
+             h.text.empty() ? ""
+                            : "relcalc writes a rule as its head, '<-' and its body: " +
+                                  as_relcalc_rule(h.text, is_table));
+  check_rules(rules_, tables_, out_, foreseen_);
+}
 
 void input_checker::check_header(std::string_view line) {
   header_text header = split_header(line);
@@ -61,7 +77,7 @@ void input_checker::check_header(std::string_view line) {
   t.name = std::string(header.name);
   for (std::string_view column : header.columns) t.columns.emplace_back(column);
   t.line = line_;
-  t.has_empty.assign(t.columns.size(), false);
+  t.empty_rows.assign(t.columns.size(), 0);
   auto [first, is_new] = header_line_.emplace(t.name, line_);
   tables_.push_back(std::move(t));
   if (is_blank_line(line)) {
@@ -101,11 +117,9 @@ bool input_checker::check_header_text(std::string_view line, const header_text& 
   if (arrow == std::string_view::npos && !rewritten.empty())
     arrow = std::min(line.find(":-"), line.find("->"));
   if (arrow != std::string_view::npos) {
-    out_.add(line_, arrow, "rule-after-tables",
-             "this rule is read as a table header: rules come before the first empty line",
-             rewritten.empty()
-                 ? ""
-                 : "relcalc writes a rule as its head, '<-' and its body: " + rewritten);
+    // The note waits for the names of every table, which tell which way an
+    // arrow "->" was meant.
+    arrow_headers_.push_back({line_, arrow, rewritten.empty() ? "" : std::string(line)});
     return true;
   }
   std::size_t end = line.find_last_not_of(" \t");
@@ -128,8 +142,23 @@ bool input_checker::check_header_text(std::string_view line, const header_text& 
   return false;
 }
 
+// A quoted value that a prefix range with the lower bound B drops is B
+// itself, or B without its closing quote and then a byte below the quote.
+void input_checker::note_below_bounds(std::size_t column, std::string_view v) {
+  table_summary& t = tables_.back();
+  if (v.size() >= 2 && v.back() == '\'' && bounds_.find(v) != bounds_.end())
+    t.below_bound.try_emplace({column, std::string(v)}, v);
+  std::string bound;
+  for (std::size_t i = 1; i < v.size(); ++i) {
+    if (static_cast<unsigned char>(v[i]) >= static_cast<unsigned char>('\'')) continue;
+    bound.assign(v.substr(0, i)).push_back('\'');
+    if (bounds_.count(bound) != 0) t.below_bound.try_emplace({column, bound}, v);
+  }
+}
+
 void input_checker::check_row(std::string_view line) {
   table_summary& t = tables_.back();
+  ++t.rows;
   if (is_blank_line(line)) {
     out_.add(line_, 0, "blank-line",
              "this line holds only spaces, so it does not end the table block: it is read as a "
@@ -143,8 +172,9 @@ void input_checker::check_row(std::string_view line) {
     std::size_t at = static_cast<std::size_t>(v.data() - line.data());
     if (t.kinds.size() <= count) t.kinds.resize(count + 1);
     t.kinds[count].add(kind_of(v));
-    if (count < t.has_empty.size() && v.empty()) t.has_empty[count] = true;
-    if (!watched_.empty() && watched_.count(std::string(v)) != 0) t.values.emplace(count, v);
+    if (count < t.empty_rows.size() && v.empty()) ++t.empty_rows[count];
+    if (!watched_.empty() && watched_.find(v) != watched_.end()) t.values.emplace(count, v);
+    if (!bounds_.empty() && is_quoted(v)) note_below_bounds(count, v);
     if (count++ == t.columns.size()) extra = at;
     if (!rule_like && !is_quoted(v) && v.find(")<-") != std::string_view::npos) {
       rule_like = true;
@@ -157,7 +187,7 @@ void input_checker::check_row(std::string_view line) {
     else
       check_bare_value(at, v);
   });
-  for (std::size_t k = count; k < t.has_empty.size(); ++k) t.has_empty[k] = true;
+  for (std::size_t k = count; k < t.empty_rows.size(); ++k) ++t.empty_rows[k];
   if (!header_has_columns_ || rule_like) return;
   check_row_length(line, count, extra);
 }
@@ -168,13 +198,16 @@ void input_checker::check_quoted_value(std::string_view line, std::size_t at, st
     out_.add(line_, at, "unterminated-quote",
              "this quoted value has no closing quote: it runs to the end of the line");
   } else if (after < line.size() && line[after] != ',') {
+    std::size_t end = line.find(',', after);
+    std::string_view meant = line.substr(at, end == std::string_view::npos ? end : end - at);
     out_.add(line_, after, "text-after-quote",
              line[after] == '\''
                  ? "a quoted value cannot hold a quote: the value ends before this one, which is "
                    "dropped"
                  : "this " + quote(line.substr(after, 1)) +
                        " after the closing quote is dropped: a quoted value ends at its closing "
-                       "quote");
+                       "quote",
+             apostrophe_note(meant));
   }
 }
 

@@ -60,7 +60,8 @@ void check_items(const rule_facts& rule, rule_reporter& report) {
         break;
       case item_role::unterminated:
         report.warn(text.substr(text.find('\'')), "unterminated-quote",
-                    "the quoted constant in " + quote(text) + " has no closing quote");
+                    "the quoted constant in " + quote(text) + " has no closing quote",
+                    apostrophe_note(text.substr(text.find('\''))));
         break;
       case item_role::no_operator:
         check_no_operator(rule, text, report);

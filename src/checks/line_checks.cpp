@@ -25,9 +25,18 @@ void check_comment(const rule_facts& rule, rule_reporter& report) {
             "otherwise ignored");
 }
 
+// True when `name` is that of an input table that no rule appends to.
+bool is_input_table(const input_facts& input, std::string_view name) {
+  return input.first_head.count(std::string(name)) == 0 &&
+         std::find(input.names.begin(), input.names.end(), name) != input.names.end();
+}
+
 // Reports a line without "<", which is no rule.
 void check_no_arrow(const rule_facts& rule, rule_reporter& report) {
-  if (std::string rewritten = as_relcalc_rule(rule.text); !rewritten.empty()) {
+  const input_facts& input = *rule.input;
+  if (std::string rewritten = as_relcalc_rule(
+          rule.text, [&input](std::string_view name) { return is_input_table(input, name); });
+      !rewritten.empty()) {
     report.warn(rule.text, "not-a-rule",
                 "this line holds no '<', so it is no rule: it is echoed and otherwise ignored",
                 "relcalc writes a rule as its head, '<-' and its body: " + rewritten);
@@ -40,10 +49,20 @@ void check_no_arrow(const rule_facts& rule, rule_reporter& report) {
                 "the input begins with a table header, which is read as a rule line, like every "
                 "line up to the first empty one",
                 "a table block must follow an empty line; begin the input with one");
-  } else if (!rule.input->rows_as_rules) {
+  } else if (rule.input->table_line == 0 || rule.line < rule.input->table_line) {
     report.warn(rule.text, "not-a-rule",
-                "this line holds no '<', so it is no rule: it is echoed and otherwise ignored",
-                header_like ? "a table block must follow an empty line" : "");
+                "this line holds no '<', so it is no rule: it is echoed and otherwise ignored");
+  } else if (rule.line == rule.input->table_line) {
+    // The rows that follow a table header among the rule lines are read as
+    // rule lines too: one finding tells of them all.
+    std::size_t rows = rule.input->rows_after;
+    report.warn(rule.text, "not-a-rule",
+                rows == 0 ? "this line holds no '<', so it is no rule: it is echoed and otherwise "
+                            "ignored"
+                          : "this line and the " + count_of(rows, "line", "lines") +
+                                " without '<' after it are no rules: they are echoed and "
+                                "otherwise ignored",
+                "a table block must follow an empty line");
   }
 }
 

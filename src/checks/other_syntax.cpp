@@ -2,6 +2,7 @@
 // interface is just as_relcalc_rule (other_syntax.h).
 #include "other_syntax.h"
 
+#include "table_text.h"
 #include "values.h"
 
 namespace relcalc {
@@ -37,6 +38,20 @@ std::string as_relcalc_rule(std::string_view line) {
   }
   if (!is_atom_like(head) || body.empty()) return {};
   return std::string(head) + "<-" + std::string(body);
+}
+
+std::string as_relcalc_rule(std::string_view line,
+                            const std::function<bool(std::string_view)>& is_table) {
+  std::string rewritten = as_relcalc_rule(line);
+  std::size_t arrow = line.find("->");
+  if (rewritten.empty() || line.find(":-") != std::string_view::npos ||
+      arrow == std::string_view::npos)
+    return rewritten;
+  std::string_view left = trimmed(line.substr(0, arrow));
+  std::string_view right = trimmed(line.substr(arrow + 2));
+  if (!right.empty() && (right.back() == '.' || right.back() == ';')) right.remove_suffix(1);
+  if (!is_table(split_header(right).name) || is_table(split_header(left).name)) return rewritten;
+  return std::string(left) + "<-" + std::string(right);
 }
 
 }  // namespace relcalc

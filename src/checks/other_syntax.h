@@ -5,6 +5,7 @@
 #ifndef RELCALC_OTHER_SYNTAX_H_
 #define RELCALC_OTHER_SYNTAX_H_
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,12 @@ namespace relcalc {
 // written with ":-" (head first) or "->" (body first), with or without a
 // closing "." or ";"; empty otherwise.
 std::string as_relcalc_rule(std::string_view line);
+
+// The same, where `is_table` tells which names are those of the input's
+// tables: an arrow "->" that points at a table from a name that is none was
+// meant as "<-", and is read so.
+std::string as_relcalc_rule(std::string_view line,
+                            const std::function<bool(std::string_view)>& is_table);
 
 }  // namespace relcalc
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "other_syntax.h"
 #include "rule_head.h"
@@ -14,10 +15,6 @@
 namespace relcalc {
 
 namespace {
-
-bool has_odd_quotes(std::string_view text) {
-  return std::count(text.begin(), text.end(), '\'') % 2 == 1;
-}
 
 // True when a body item goes on with a quoted constant that the comma before
 // it cut: its first quote closes that constant rather than opening one after
@@ -60,7 +57,8 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
     for (const std::string& column : t.columns) read.columns.push_back({column});
     index_[t.name] = store_.size();
     store_.push_back(std::move(read));
-    tables_.push_back({t.columns, t.line, true, t.kinds, true, true, t.has_empty, &t.values});
+    tables_.push_back({t.columns, t.line, true, t.kinds, true, true, t.rows, t.empty_rows,
+                       &t.values, &t.below_bound});
     input_.names.push_back(t.name);
   }
   for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -70,26 +68,65 @@ rule_analysis::rule_analysis(std::span<const std::string> rules,
     if (input_.first_head.emplace(name, i + 1).second && index_.count(name) == 0)
       input_.names.push_back(std::move(name));
   }
-  input_.rows_as_rules = !rules.empty() && shape_of(rules[0]) == rule_facts::shape::no_arrow &&
-                         is_header_like(rules[0]);
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    if (shape_of(rules[i]) != rule_facts::shape::no_arrow) continue;
+    if (input_.table_line != 0)
+      ++input_.rows_after;
+    else if (is_header_like(rules[i]))
+      input_.table_line = i + 1;
+  }
+  input_.rows_as_rules = input_.table_line == 1;
   facts_.input = &input_;
 }
 
-std::set<std::string> rule_analysis::spaced_constants(std::span<const std::string> rules) {
-  std::set<std::string> constants;
+std::set<std::string, std::less<>> rule_analysis::watched_values(
+    std::span<const std::string> rules) {
+  std::set<std::string, std::less<>> values;
   for (std::string_view rule : rules) {
     std::string_view head, body;
     if (!split_rule(rule, head, body)) continue;
+    std::unordered_map<std::string_view, std::size_t> uses;
+    for (std::string_view item : split_body(body)) {
+      if (is_atom(item)) {
+        for (std::string_view term : split_header(item).columns)
+          if (is_variable(term)) ++uses[term];
+        continue;
+      }
+      condition c;
+      if (!split_condition(item, c)) continue;
+      if (c.op == '=' && c.right.empty()) values.insert("''");
+      if (std::string_view before = item.substr(0, operator_position(item));
+          is_variable(before) && c.left != before)
+        values.emplace(before);
+      std::string unspaced = unspaced_constant(c.right);
+      if (c.op != '=' || unspaced.empty()) continue;
+      values.insert(c.right);
+      values.insert(std::move(unspaced));
+    }
+    for (const auto& [term, n] : uses)
+      if (n == 1) values.emplace(term);
+  }
+  return values;
+}
+
+std::set<std::string, std::less<>> rule_analysis::prefix_bounds(
+    std::span<const std::string> rules) {
+  std::set<std::string, std::less<>> bounds;
+  for (std::string_view rule : rules) {
+    std::string_view head, body;
+    if (!split_rule(rule, head, body)) continue;
+    std::vector<condition> lower;
+    std::unordered_set<std::string> bounded_above;
     for (std::string_view item : split_body(body)) {
       condition c;
-      if (is_atom(item) || !split_condition(item, c) || c.op != '=') continue;
-      std::string unspaced = unspaced_constant(c.right);
-      if (unspaced.empty()) continue;
-      constants.insert(c.right);
-      constants.insert(std::move(unspaced));
+      if (is_atom(item) || !split_condition(item, c) || !c.right_is_text) continue;
+      if (c.op == '<') bounded_above.insert(c.left);
+      if (c.op == '>' && c.right.size() >= 2 && !is_unclosed(c.right)) lower.push_back(c);
     }
+    for (const condition& c : lower)
+      if (bounded_above.count(c.left) != 0) bounds.insert(c.right);
   }
-  return constants;
+  return bounds;
 }
 
 void rule_analysis::for_each_rule(const std::function<void(const rule_facts&)>& visit) {
@@ -102,7 +139,8 @@ void rule_analysis::for_each_rule(const std::function<void(const rule_facts&)>& 
 
 rule_facts::shape rule_analysis::shape_of(std::string_view rule) const {
   std::string_view lead = rule.substr(std::min(rule.find_first_not_of(" \t"), rule.size()));
-  if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--"))
+  if (lead.starts_with("#") || lead.starts_with("//") || lead.starts_with("--") ||
+      lead.starts_with("%"))
     return rule_facts::shape::comment;
   if (rule.find('<') != std::string_view::npos) return rule_facts::shape::rule;
   return lead.empty() ? rule_facts::shape::blank : rule_facts::shape::no_arrow;
@@ -146,7 +184,8 @@ void rule_analysis::resolve_head() {
   if (head.created) {
     std::vector<std::string> columns;
     for (const rec_desc& column : store_[head.at].columns) columns.push_back(column.name);
-    tables_.push_back({std::move(columns), f.line, false, {}, true, false, {}, nullptr});
+    tables_.push_back(
+        {std::move(columns), f.line, false, {}, true, false, 0, {}, nullptr, nullptr});
   }
   f.head_table = &tables_[head.at];
   f.head_columns = f.head_table->columns;

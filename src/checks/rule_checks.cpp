@@ -2,6 +2,7 @@
 // interface is just check_rules (rule_checks.h).
 #include "rule_checks.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "atom_checks.h"
@@ -28,9 +29,17 @@ void check_rules(std::span<const std::string> rules, std::span<const table_summa
     check_join_kinds(rule, report);
     std::vector<bool> reported = check_conditions(rule, report);
     check_assignments(rule, reported, report);
+    if (rule.head_created) check_head_constants(rule, report);
+    check_unbound_columns(rule, report);
     for (std::size_t at : check_empty_assignments(rule, reported, report))
       foreseen.emplace_back(rule.line, at);
-    if (rule.head_created) check_head_constants(rule, report);
+    if (check_empty_line(rule, report) || rule.head_table->is_base)
+      foreseen.emplace_back(rule.line, kEmptyLine);
+    // A rule over an input table without rows rightly derives none.
+    if (std::any_of(rule.atoms.begin(), rule.atoms.end(), [](const atom_facts& a) {
+          return a.table != nullptr && a.table->rows_read && a.table->rows == 0;
+        }))
+      foreseen.emplace_back(rule.line, kEmptyResult);
   });
 }
 

@@ -1,6 +1,6 @@
 // Reading relcalc-import's command line into an import_command, the columns
-// that --text and --number name, and the texts of --help and --version. This
-// file's external interface is parse_import_command and
+// that --text, --number and --decimals name, and the texts of --help and
+// --version. This file's external interface is parse_import_command and
 // choose_forced_columns (import_command.h).
 #include "import_command.h"
 
@@ -20,11 +20,14 @@ namespace {
 enum option_id {
   kTsv,
   kDelimiter,
+  kComment,
+  kPad,
   kHeader,
   kNoHeader,
   kName,
   kText,
   kNumber,
+  kDecimals,
   kMaxSpool,
   kHelp,
   kVersion
@@ -33,6 +36,9 @@ constexpr option_spec kOptions[] = {
     {"tsv", '\0', argument_kind::none, nullptr, "read tab-separated values (no quoting)"},
     {"delimiter", '\0', argument_kind::required, "C",
      "CSV fields end at the character C instead of ','"},
+    {"comment", '\0', argument_kind::required, "C", "skip the lines that begin with C"},
+    {"pad", '\0', argument_kind::none, nullptr,
+     "fill a record with fewer fields than the first\nwith empty ones"},
     {"header", '\0', argument_kind::none, nullptr,
      "the first record names the columns (the default)"},
     {"no-header", '\0', argument_kind::none, nullptr,
@@ -44,6 +50,9 @@ constexpr option_spec kOptions[] = {
     {"number", '\0', argument_kind::required, "COLS",
      "write the columns COLS as numbers; a value that\nis no 32-bit decimal integer there is an "
      "error"},
+    {"decimals", '\0', argument_kind::required, "COL:D",
+     "write the decimal numbers of the column COL as\nintegers in units of 10^-D (D from 1 to "
+     "9): with\n2, 459.9 becomes 45990; a value with more digits\nafter the point is an error"},
     {"max-spool", '\0', argument_kind::required, "SIZE",
      "copy a FILE that is no regular file (a pipe) into\n"
      "$TMPDIR only up to SIZE bytes (K, M, G, T: powers\n"
@@ -60,17 +69,23 @@ std::string help_text() {
              "an empty line, the header line NAME(col,...) and one row line per record.\n"
              "With no FILE, or when FILE is -, read standard input.\n"
              "\n"
+             "Fields are separated by commas, unless the first records are split into\n"
+             "as many fields, more than one, by ';', tabs or '|' alone: that separator\n"
+             "is used then, and reported. --delimiter and --tsv choose instead.\n"
+             "\n"
              "A column whose values are all 32-bit decimal integers is written as numbers,\n"
              "any other column as quoted text. What the table text form cannot hold is\n"
              "changed and reported on standard error: ' in text becomes \xE2\x80\x99, a line "
              "break\n"
              "in a field a space; bytes that are not UTF-8 and NUL bytes are reported and\n"
-             "written as they stand.\n"
+             "written as they stand. Column names are made names a header line can hold,\n"
+             "and each change reported too.\n"
              "\n"
              "Options:\n") +
          option_help(kOptions) +
          "\n"
-         "COLS is a comma-separated list of column names or positions from 1.\n"
+         "COLS is a comma-separated list of column names or positions from 1;\n"
+         "COL is one of them. --decimals may be given for several columns.\n"
          "\n"
          "Exit status:\n"
          " 0  if OK, also when values were changed,\n"
@@ -101,31 +116,60 @@ bool is_digits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Marks the columns that `names` name as `force`, for the option `option`;
-// "" or what is wrong.
-std::string force_columns(const std::vector<std::string>& names, forced_kind force,
-                          const char* option, const table& header,
-                          const std::vector<std::string>& fields, std::vector<forced_kind>& kinds) {
-  for (const std::string& name : names) {
-    std::vector<std::size_t> hits;
-    std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
-    if (position >= 1 && position <= kinds.size()) {
-      hits.push_back(position - 1);
-    } else {
-      for (std::size_t c = 0; c < kinds.size(); ++c)
-        if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
-          hits.push_back(c);
-    }
-    if (hits.empty())
-      return std::string(option) + ": no column '" + name + "' (the table has " +
-             std::to_string(kinds.size()) + ")";
-    for (std::size_t c : hits) {
-      if (kinds[c] != forced_kind::none && kinds[c] != force)
-        return "column '" + header.columns[c].name + "' is both --text and --number";
-      kinds[c] = force;
-    }
+// The option that forces `kind`.
+const char* option_of(forced_kind kind) {
+  switch (kind) {
+    case forced_kind::text:
+      return "--text";
+    case forced_kind::number:
+      return "--number";
+    case forced_kind::decimals:
+    case forced_kind::none:
+      break;
+  }
+  return "--decimals";
+}
+
+// Marks the column that `name` names as `force`; "" or what is wrong.
+std::string force_column(const std::string& name, forced_column force, const table& header,
+                         const std::vector<std::string>& fields,
+                         std::vector<forced_column>& kinds) {
+  const char* option = option_of(force.kind);
+  std::vector<std::size_t> hits;
+  std::size_t position = is_digits(name) && name.size() <= 9 ? std::stoul(name) : 0;
+  if (position >= 1 && position <= kinds.size()) {
+    hits.push_back(position - 1);
+  } else {
+    for (std::size_t c = 0; c < kinds.size(); ++c)
+      if (header.columns[c].name == name || (c < fields.size() && fields[c] == name))
+        hits.push_back(c);
+  }
+  if (hits.empty())
+    return std::string(option) + ": no column '" + name + "' (the table has " +
+           std::to_string(kinds.size()) + ")";
+  for (std::size_t c : hits) {
+    const forced_column& before = kinds[c];
+    if (before.kind == forced_kind::decimals && force.kind == forced_kind::decimals &&
+        before.digits != force.digits)
+      return "--decimals gives column '" + header.columns[c].name + "' both " +
+             std::to_string(before.digits) + " and " + std::to_string(force.digits) + " digits";
+    if (before.kind != forced_kind::none && before.kind != force.kind)
+      return "column '" + header.columns[c].name + "' is both " + option_of(before.kind) + " and " +
+             option;
+    kinds[c] = force;
   }
   return "";
+}
+
+// Reads the argument of --decimals, COLUMN:DIGITS, into `into`; false if it
+// is not of that form with DIGITS from 1 to 9.
+bool add_decimal_column(const std::string& argument, std::vector<decimal_column>& into) {
+  const std::size_t colon = argument.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 2 != argument.size() ||
+      argument[colon + 1] < '1' || argument[colon + 1] > '9')
+    return false;
+  into.push_back({argument.substr(0, colon), argument[colon + 1] - '0'});
+  return true;
 }
 
 // Ends `cmd` with the outcome `kind` and its `text`; returns `cmd`.
@@ -138,12 +182,23 @@ import_command& decided(import_command& cmd, command_kind kind, std::string text
 
 std::string choose_forced_columns(const std::vector<std::string>& text_columns,
                                   const std::vector<std::string>& number_columns,
+                                  const std::vector<decimal_column>& decimal_columns,
                                   const table& header, const std::vector<std::string>& fields,
-                                  std::vector<forced_kind>& kinds) {
-  std::string wrong =
-      force_columns(text_columns, forced_kind::text, "--text", header, fields, kinds);
-  if (!wrong.empty()) return wrong;
-  return force_columns(number_columns, forced_kind::number, "--number", header, fields, kinds);
+                                  std::vector<forced_column>& kinds) {
+  for (const std::string& name : text_columns)
+    if (std::string wrong = force_column(name, {forced_kind::text}, header, fields, kinds);
+        !wrong.empty())
+      return wrong;
+  for (const std::string& name : number_columns)
+    if (std::string wrong = force_column(name, {forced_kind::number}, header, fields, kinds);
+        !wrong.empty())
+      return wrong;
+  for (const decimal_column& d : decimal_columns)
+    if (std::string wrong =
+            force_column(d.column, {forced_kind::decimals, d.digits}, header, fields, kinds);
+        !wrong.empty())
+      return wrong;
+  return "";
 }
 
 // One case per option in one switch, then the checks across options: the
@@ -153,7 +208,9 @@ import_command parse_import_command(int argc, const char* const* argv) {
   import_command cmd;
   option_parser options(kOptions, argc, argv);
   bool name_given = false, tsv = false, delimiter = false;
+  std::string comment;
   std::vector<std::string> text_columns, number_columns;
+  std::vector<decimal_column> decimal_columns;
   for (int id; (id = options.next()) != option_parser::kEnd;) {
     const std::string& arg = options.argument();
     switch (id) {
@@ -168,6 +225,12 @@ import_command parse_import_command(int argc, const char* const* argv) {
               "--delimiter takes one character other than '\"' and line ends, not '" + arg + "'");
         cmd.format = csv_format{arg[0], true};
         delimiter = true;
+        break;
+      case kComment:
+        comment = arg;
+        break;
+      case kPad:
+        cmd.request.pad = true;
         break;
       case kHeader:
       case kNoHeader:
@@ -189,6 +252,11 @@ import_command parse_import_command(int argc, const char* const* argv) {
               cmd, command_kind::usage_error,
               std::string("--") + kOptions[id].long_name + ": empty column in '" + arg + "'");
         break;
+      case kDecimals:
+        if (!add_decimal_column(arg, decimal_columns))
+          return decided(cmd, command_kind::usage_error,
+                         "--decimals takes COLUMN:DIGITS, DIGITS from 1 to 9, not '" + arg + "'");
+        break;
       case kMaxSpool:
         if (!read_size(arg, cmd.max_spool))
           return decided(cmd, command_kind::usage_error,
@@ -205,16 +273,28 @@ import_command parse_import_command(int argc, const char* const* argv) {
   if (tsv && delimiter)
     return decided(cmd, command_kind::usage_error,
                    "--tsv and --delimiter both choose how fields end: give one of them");
+  cmd.guess_separator = !tsv && !delimiter;
+  if (!comment.empty()) {
+    // Without --tsv or --delimiter, the separator is a comma in doubt.
+    if (comment.size() != 1 || comment[0] == '\n' || comment[0] == '\r' ||
+        comment[0] == cmd.format.delimiter)
+      return decided(cmd, command_kind::usage_error,
+                     "--comment takes one character other than the separator and line ends, "
+                     "not '" +
+                         comment + "'");
+    cmd.format.comment = comment[0];
+  }
   const std::vector<std::string>& operands = options.operands();
   if (operands.size() > 1)
     return decided(cmd, command_kind::usage_error, "extra operand '" + operands[1] + "'");
   if (!operands.empty()) cmd.path = operands[0];
   if (!name_given) cmd.request.name = table_name_for_path(cmd.path);
-  if (!text_columns.empty() || !number_columns.empty())
-    cmd.request.choose_kinds = [text = std::move(text_columns), number = std::move(number_columns)](
+  if (!text_columns.empty() || !number_columns.empty() || !decimal_columns.empty())
+    cmd.request.choose_kinds = [text = std::move(text_columns), number = std::move(number_columns),
+                                decimals = std::move(decimal_columns)](
                                    const table& header, const std::vector<std::string>& fields,
-                                   std::vector<forced_kind>& kinds) {
-      return choose_forced_columns(text, number, header, fields, kinds);
+                                   std::vector<forced_column>& kinds) {
+      return choose_forced_columns(text, number, decimals, header, fields, kinds);
     };
   return cmd;
 }

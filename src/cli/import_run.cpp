@@ -1,6 +1,7 @@
-// Converting the input in two passes into one table block on standard
-// output, and reporting what the table text form changed. This file's
-// external interface is run_import (import_run.h).
+// Guessing the input's separator, converting the input in two passes into
+// one table block on standard output, and reporting what the table text
+// form changed. This file's external interface is run_import
+// (import_run.h).
 #include "import_run.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "files.h"
 #include "output_buffer.h"
 #include "rereadable_input.h"
+#include "separator_guess.h"
 #include "spool_limit.h"
 
 namespace relcalc {
@@ -27,6 +29,30 @@ std::string what_was_written(const block_written& written) {
   if (written.rows == 0) return "the block written holds its header line alone";
   return "the block written holds only its first " + std::to_string(written.rows) +
          (written.rows == 1 ? " row" : " rows");
+}
+
+// Reads up to kGuessSample bytes of `fd` from its offset into `sample`,
+// leaving the offset where it is; sets `whole` when they are the whole input.
+// Returns 0 or an errno.
+int read_sample(int fd, std::string& sample, bool& whole) {
+  const off_t start = ::lseek(fd, 0, SEEK_CUR);
+  if (start < 0) return errno;
+  sample.resize(kGuessSample);
+  std::size_t size = 0;
+  whole = false;
+  while (size < sample.size()) {
+    ssize_t n =
+        ::pread(fd, sample.data() + size, sample.size() - size, start + static_cast<off_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) {
+      whole = true;
+      break;
+    }
+    size += static_cast<std::size_t>(n);
+  }
+  sample.resize(size);
+  return 0;
 }
 
 // Converts the input of `cmd`; returns the exit status.
@@ -50,13 +76,28 @@ int convert(const import_command& cmd, const program_messages& messages,
                          std::strerror(err));
   }
 
+  // The separator is guessed from the start of the input, read from the
+  // file that a pipe was copied to, without moving its offset.
+  csv_format format = cmd.format;
+  if (cmd.guess_separator) {
+    std::string sample;
+    bool whole = false;
+    if (read_sample(source.fd(), sample, whole) == 0) {
+      const separator_guess guess =
+          guess_separator(sample, whole, cmd.format.comment, cmd.request.pad);
+      format = guess.format;
+      if (guess.line != 0)
+        messages.report(shown + ":" + std::to_string(guess.line), describe_guess(format));
+    }
+  }
+
   table_plan plan;
   import_error error;
   {
-    csv_reader in(source.fd(), cmd.format);
+    csv_reader in(source.fd(), format);
     if (!plan_table(in, cmd.request, plan, error)) {
-      // The columns of --text and --number are checked against the first
-      // record, so a wrong one is only known here.
+      // The columns of --text, --number and --decimals are checked against
+      // the first record, so a wrong one is only known here.
       if (error.command_line) return messages.usage_error(error.message);
       std::string where = shown;
       if (error.line != 0) where.append(":").append(std::to_string(error.line));
@@ -64,7 +105,7 @@ int convert(const import_command& cmd, const program_messages& messages,
     }
   }
   if (int err = source.rewind(); err != 0) return messages.fail(shown, std::strerror(err));
-  csv_reader in(source.fd(), cmd.format);
+  csv_reader in(source.fd(), format);
   output_buffer out(STDOUT_FILENO);
   block_written written;
   bool same = write_table_block(in, plan, out, written);
@@ -74,12 +115,8 @@ int convert(const import_command& cmd, const program_messages& messages,
     return messages.fail(
         shown, std::string(std::strerror(in.read_error())) + ": " + what_was_written(written));
   if (!same) return messages.fail(shown, "changed while it was read: " + what_was_written(written));
-  for (std::size_t k = 0; k < kChangeKinds; ++k) {
-    const change_tally& tally = plan.changes[k];
-    if (tally.total == 0) continue;
-    messages.report(shown + ":" + std::to_string(tally.first_line),
-                    describe_change(static_cast<change_kind>(k), tally));
-  }
+  for (const change_report& report : describe_changes(plan))
+    messages.report(shown + ":" + std::to_string(report.line), report.text);
   return 0;
 }
 

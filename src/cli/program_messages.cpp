@@ -71,6 +71,14 @@ std::string escaped_control(char c) {
 
 }  // namespace
 
+void program_messages::say(std::string_view message, std::string_view more) const {
+  std::fputs(program_, stderr);
+  std::fputs(": ", stderr);
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fwrite(more.data(), 1, more.size(), stderr);
+}
+
 void program_messages::report(std::string_view where, std::string_view text) const {
   std::fprintf(stderr, "%s: %.*s: %.*s\n", program_, static_cast<int>(where.size()), where.data(),
                static_cast<int>(text.size()), text.data());

@@ -20,6 +20,9 @@ class program_messages {
  public:
   explicit program_messages(const char* program) : program_(program) {}
 
+  // Prints "PROGRAM: MESSAGE" on a line, then `more` as it stands (lines
+  // of notes, each with its line end).
+  void say(std::string_view message, std::string_view more = {}) const;
   // Prints "PROGRAM: WHERE: TEXT", a report that is no failure.
   void report(std::string_view where, std::string_view text) const;
   // Prints "PROGRAM: WHERE: REASON"; returns the exit status 1.

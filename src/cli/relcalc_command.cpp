@@ -320,6 +320,9 @@ relcalc_command parse_relcalc_command(int argc, const char* const* argv) {
     if (!read_option(id, options, cmd)) return cmd;
   if (std::string wrong = combination_error(cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
+  // Only the findings of --warn and --check can be errors.
+  if (cmd.werror && !cmd.warn && !cmd.check)
+    return decided(cmd, command_kind::usage_error, "'-Werror' needs '--warn' or '--check'");
   if (std::string wrong = take_operands(options.operands(), cmd); !wrong.empty())
     return decided(cmd, command_kind::usage_error, std::move(wrong));
   if (!cmd.stats_json.empty() && cmd.stats_json == cmd.output)

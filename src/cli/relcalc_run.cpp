@@ -17,7 +17,6 @@
 
 #include "diagnostics.h"
 #include "ending_signals.h"
-#include "evaluation_checks.h"
 #include "explain.h"
 #include "files.h"
 #include "input_checks.h"
@@ -28,7 +27,10 @@
 #include "progress_reporter.h"
 #include "run.h"
 #include "run_progress.h"
+#include "run_watch.h"
 #include "stats_report.h"
+#include "stats_watch.h"
+#include "warned_run.h"
 
 namespace relcalc {
 
@@ -40,13 +42,26 @@ std::string findings_name(const std::string& input) {
   return input == "-" ? shown_input(input) : input;
 }
 
+// Fails with EBADF, as closed, when `path` names a standard stream that was
+// closed at start-up ("-" stands for `dash`): that stream is on /dev/null
+// now, and reading or writing it would pass for an empty input or a written
+// output. Returns 0, or the exit status 1 after a message naming `shown`.
+int refuse_closed(const std::string& path, int dash, const std::string& shown,
+                  const program_messages& messages, const standard_streams& closed) {
+  const int stream = path == "-" ? dash : descriptor_named(path);
+  return stream >= 0 && stream < 3 && closed.is_closed(stream)
+             ? messages.fail(shown, std::strerror(EBADF))
+             : 0;
+}
+
 // Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
 // message when it cannot be read, a closed standard input among them.
 int open_command_input(const relcalc_command& cmd, const program_messages& messages,
                        const standard_streams& closed, int& fd) {
   const std::string input_name = shown_input(cmd.input);
-  if (cmd.input == "-" && closed.input_closed)
-    return messages.fail(input_name, std::strerror(EBADF));
+  if (int status = refuse_closed(cmd.input, STDIN_FILENO, input_name, messages, closed);
+      status != 0)
+    return status;
   fd = open_input(cmd.input);
   return fd < 0 ? messages.fail(input_name, std::strerror(errno)) : 0;
 }
@@ -72,100 +87,71 @@ int check_input(const relcalc_command& cmd, const program_messages& messages,
   return found.count() == 0 ? 0 : 1;
 }
 
-// The findings of --warn, printed while the run goes on: those of the text
-// once the input is read, before any rule runs, and those of the evaluation
-// once every rule has run, before any derived table is written. Invariant:
-// `failed` is set once a batch could not be written or, with -Werror, once
-// there is a finding; the run then ends before the output is replaced.
-struct warned_run {
-  const relcalc_command& cmd;
-  const std::string input_name;
-  progress_reporter& reporter;
-  diagnostics found;
-  input_checker checker;
-  std::vector<rule_report> reports;
-  bool failed = false;
-  bool as_errors = false;  // failed because of -Werror
-
-  warned_run(const relcalc_command& c, progress_reporter& r)
-      : cmd(c),
-        input_name(findings_name(c.input)),
-        reporter(r),
-        found(c.findings),
-        checker(found) {}
-
-  // Prints the current batch; false when the run is to end.
-  bool print() {
-    reporter.write_between([this] { failed |= !found.write(input_name, stderr); });
-    return !failed;
-  }
-  bool after_reading() {
-    checker.finish();
-    return print();
-  }
-  bool after_rules() {
-    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
-    if (!print()) return false;
-    as_errors = cmd.werror && found.count() != 0;
-    failed |= as_errors;
-    return !failed;
-  }
-};
-
 // How the findings of a run went.
 enum class findings_outcome { printed, lost, errors };
 
-// Runs the rules of `in` into `out` as `cmd` says, showing the progress line
-// as `progress` says and, with --warn, printing the findings, filling `stats`
-// when given; a run whose
-// findings were lost, or are errors by -Werror, ends before the derived
-// tables are written.
+// Runs the rules of `in` into `out` on the threads of `cmd`, told to
+// `watch`, with the progress line shown as `progress` says and, with
+// --warn, the findings printed as each batch is ready; a run whose findings
+// were lost, or are errors by -Werror, ends before the derived tables are
+// written.
+template <typename Watch>
 findings_outcome run_with_findings(const relcalc_command& cmd, progress_reporter::mode progress,
-                                   line_reader& in, output_buffer& out, run_stats* stats) {
+                                   line_reader& in, output_buffer& out, Watch& watch) {
   // The phases of the run record how far they have come in
   // current_progress(); the reporter shows that on standard error until it
   // is destroyed, when the run is over.
   progress_reporter reporter(current_progress(), progress, STDERR_FILENO);
   if (!cmd.warn) {
-    run(in, out, nullptr, cmd.threads, {}, stats);
+    run(in, out, cmd.threads, watch);
     return findings_outcome::printed;
   }
-  warned_run warned(cmd, reporter);
-  in.watch([&warned](std::string_view line) { warned.checker.add_line(line); });
-  run_hooks hooks{[&warned] { return warned.after_reading(); },
-                  [&warned] { return warned.after_rules(); }};
-  run(in, out, &warned.reports, cmd.threads, hooks, stats);
-  if (warned.as_errors) return findings_outcome::errors;
-  return warned.failed ? findings_outcome::lost : findings_outcome::printed;
+  const std::string input_name = findings_name(cmd.input);
+  findings_outcome outcome = findings_outcome::printed;
+  // Each batch is printed between two progress lines; a batch that standard
+  // error did not take, or findings that -Werror makes errors, end the run.
+  warn_watch warned(cmd.findings, [&](diagnostics& found, warn_batch batch) {
+    bool written = true;
+    reporter.write_between([&] { written = found.write(input_name, stderr); });
+    if (!written)
+      outcome = findings_outcome::lost;
+    else if (batch == warn_batch::evaluation && cmd.werror && found.count() != 0)
+      outcome = findings_outcome::errors;
+    return outcome == findings_outcome::printed;
+  });
+  watch_pair<warn_watch, Watch> both{warned, watch};
+  run(in, out, cmd.threads, both);
+  return outcome;
 }
 
 // Evaluates the rules of the input of `cmd`, keeping where every row came
 // from, and prints the derivation of each row it asks about on standard
 // output; exit status 1 when one of them is not there.
-int explain_input(const relcalc_command& cmd, const program_messages& messages,
-                  const standard_streams& closed) {
+int explain_command_input(const relcalc_command& cmd, const program_messages& messages,
+                          const standard_streams& closed) {
   const std::string input_name = shown_input(cmd.input);
   int in_fd = -1;
   if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
   line_reader in(in_fd);
-  std::string out, errors;
+  std::string out;
+  std::vector<unexplained> errors;
   bool found = false;
   try {
-    std::vector<std::string> tables;
-    tables.reserve(cmd.explain.size());
-    for (const row_pattern& p : cmd.explain) tables.push_back(p.table);
-    recorded_run recorded;
-    {
-      progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
-      run_recorded(in, tables, recorded);
-    }
-    if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
-    found = explain_rows(recorded, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors);
+    progress_reporter reporter(current_progress(), cmd.progress, STDERR_FILENO);
+    // The trees go out as they are written, as a deep one can be large, each
+    // piece between two progress lines.
+    const text_drain to_stdout = [&reporter](std::string& text) {
+      reporter.write_between([&text] { std::fwrite(text.data(), 1, text.size(), stdout); });
+      text.clear();
+    };
+    found = explain_input(in, findings_name(cmd.input), cmd.explain, cmd.threads, out, errors,
+                          to_stdout);
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
+  if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fwrite(errors.data(), 1, errors.size(), stderr);
+  for (const unexplained& e : errors) messages.say(e.message, e.notes);
   const int printed = messages.printed(closed);
   if (printed != 0 || !messages.all_written()) return 1;
   return found ? 0 : 1;
@@ -178,9 +164,8 @@ int explain_input(const relcalc_command& cmd, const program_messages& messages,
 int write_stats_json(const std::string& path, const std::string& json, double lock_timeout,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
-  const int stream = path == "-" ? STDOUT_FILENO : descriptor_named(path);
-  if (stream >= 0 && stream < 3 && closed.is_closed(stream))
-    return messages.fail(name, std::strerror(EBADF));
+  if (int status = refuse_closed(path, STDOUT_FILENO, name, messages, closed); status != 0)
+    return status;
   output_file file;
   file.set_lock_wait(lock_timeout, [&messages, &name] {
     messages.report(name, "waiting for another relcalc writing it");
@@ -217,19 +202,15 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   prepare_ending_signals();
   const std::string input_name = shown_input(cmd.input);
   const std::string output_name = shown_output(cmd.output);
-  // A closed standard stream is on /dev/null now; reading or writing that
-  // would pass for an empty input or a written output.
-  if (cmd.input == "-" && closed.input_closed)
-    return messages.fail(input_name, std::strerror(EBADF));
-  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
-  if (output_stream >= 0 && output_stream < 3 && closed.is_closed(output_stream))
-    return messages.fail(output_name, std::strerror(EBADF));
+  int in_fd = -1;
+  if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
+  if (int status = refuse_closed(cmd.output, STDOUT_FILENO, output_name, messages, closed);
+      status != 0)
+    return status;
   // The findings of --warn and the table of --stats would be lost there.
   if ((cmd.warn || cmd.stats) && closed.error_closed)
     return messages.fail("standard error", std::strerror(EBADF));
-
-  int in_fd = open_input(cmd.input);
-  if (in_fd < 0) return messages.fail(input_name, std::strerror(errno));
+  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
   output_file output;
   output.set_lock_wait(cmd.lock_timeout, [&messages, &output_name] {
     messages.report(output_name, "waiting for another relcalc writing it");
@@ -246,12 +227,17 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   output_buffer out(output.fd());
   findings_outcome findings = findings_outcome::printed;
   const bool want_stats = cmd.stats || !cmd.stats_json.empty();
-  run_stats stats;
+  stats_watch stats;
   try {
     // No progress line goes into an output written through standard error.
-    findings = run_with_findings(
-        cmd, output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress, in,
-        out, want_stats ? &stats : nullptr);
+    const progress_reporter::mode progress =
+        output_stream == STDERR_FILENO ? progress_reporter::mode::never : cmd.progress;
+    if (want_stats) {
+      findings = run_with_findings(cmd, progress, in, out, stats);
+    } else {
+      run_watch nobody;
+      findings = run_with_findings(cmd, progress, in, out, nobody);
+    }
   } catch (const std::bad_alloc&) {
     return messages.fail(input_name, std::strerror(ENOMEM));
   }
@@ -262,7 +248,7 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   if (findings == findings_outcome::lost) return 1;
   if (in.error() != 0) return messages.fail(input_name, std::strerror(in.error()));
   if (out.error() != 0) return messages.fail(output_name, std::strerror(out.error()));
-  if (want_stats && report_stats(cmd, stats, messages, closed) != 0) return 1;
+  if (want_stats && report_stats(cmd, stats.stats(), messages, closed) != 0) return 1;
   // Everything printed must have reached standard error before the commit
   // point: a run whose findings or costs were lost fails, leaving the old
   // output.
@@ -277,7 +263,7 @@ int run_relcalc(const relcalc_command& cmd, const program_messages& messages,
                 const standard_streams& closed) {
   assert(cmd.outcome.kind == command_kind::run);
   if (cmd.check) return check_input(cmd, messages, closed);
-  if (!cmd.explain.empty()) return explain_input(cmd, messages, closed);
+  if (!cmd.explain.empty()) return explain_command_input(cmd, messages, closed);
   return evaluate_input(cmd, messages, closed);
 }
 

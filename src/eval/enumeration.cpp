@@ -74,29 +74,33 @@ bool match_atom(const rule_plan& plan, const atom_plan& atom, const row_view& ro
 }
 
 // The conditions that set an atom's head column left unbound by an empty
-// value, counted per appended row for the findings of a run. Invariant:
-// `pending` lists the conditions that did so in the current combination.
+// value, counted per appended row. Invariant: `pending` lists the conditions
+// that did so in the current combination.
 struct empty_set_watch {
   std::vector<bool> atom_bound;  // per head column: some atom binds it
   std::vector<std::size_t> pending;
-  std::vector<std::size_t>* counts;
+  std::vector<std::size_t>& counts;
 
-  empty_set_watch(const rule_plan& plan, std::vector<std::size_t>* out)
+  empty_set_watch(const rule_plan& plan, std::vector<std::size_t>& out)
       : atom_bound(plan.width, false), counts(out) {
     for (const atom_plan& atom : plan.atoms)
       for (const auto& [k, l] : atom.binds) atom_bound[l] = true;
-    counts->assign(plan.conditions.size(), 0);
+    counts.assign(plan.conditions.size(), 0);
   }
 };
 
 // Applies every condition to the head columns it names, in order: a bound
-// column is tested, an unbound one takes the condition's constant.
+// column is tested, an unbound one takes the condition's constant. With
+// kEmptySets, the conditions that set a column an atom binds are noted in
+// `watch`.
+template <bool kEmptySets>
 bool apply_conditions(const rule_plan& plan, candidate& cand, empty_set_watch* watch) {
   for (std::size_t i = 0; i < plan.conditions.size(); ++i) {
     const condition& c = plan.conditions[i];
     for (std::size_t l : plan.condition_columns[i]) {
       if (cand.values[l].empty()) {
-        if (watch != nullptr && watch->atom_bound[l]) watch->pending.push_back(i);
+        if constexpr (kEmptySets)
+          if (watch->atom_bound[l]) watch->pending.push_back(i);
         cand.bind(l, c.right);
       } else if (!condition_holds(c, cand.values[l])) {
         return false;
@@ -184,22 +188,24 @@ void open_atom(const table_store& store, const rule_plan& plan, index_cache& ind
   cursor.over_list(atom.passing);
 }
 
-// The enumeration itself; with kRecord, it also appends to `sources` the row
-// of each atom that every appended row was made from, in atom order. Both
-// instances run the same loop: without kRecord nothing is kept per atom. The
-// loop is one function over 50 lines: the odometer's depth, cursors and undo
-// marks are its state, which parts of it would have to hand to each other.
-template <bool kRecord>
+// The enumeration itself; with kRecord, it also appends to found.sources the
+// row of each atom that every appended row was made from, in atom order, and
+// with kEmptySets counts in found.empty_sets the conditions that set an
+// empty column. Every instance runs the same loop: without them nothing is
+// kept per atom or per condition. The loop is one function over 50 lines:
+// the odometer's depth, cursors and undo marks are its state, which parts of
+// it would have to hand to each other.
+template <bool kRecord, bool kEmptySets>
 void enumerate(const table_store& store, const rule_plan& plan, index_cache& indexes,
-               row_store& out, std::vector<std::size_t>* empty_set, offset_list* sources,
-               std::uint64_t& combinations) {
+               combinations_found& found) {
   std::optional<empty_set_watch> watch;
-  if (empty_set != nullptr) watch.emplace(plan, empty_set);
+  if constexpr (kEmptySets) watch.emplace(plan, found.empty_sets);
   std::vector<atom_state> atoms;
   for (const atom_plan& atom : plan.atoms) {
     if (atom.rows == 0) return;
     atoms.push_back({&atom, &store[atom.table].rows, {}, false});
   }
+  row_store& out = found.rows;
   candidate cand;
   cand.values.resize(plan.width);
   const std::size_t n = atoms.size();
@@ -210,20 +216,20 @@ void enumerate(const table_store& store, const rule_plan& plan, index_cache& ind
   if (n > 0) open_atom(store, plan, indexes, atoms[0], cand, false, cursors[0]);
   for (;;) {
     if (depth == n) {
-      ++combinations;
+      ++found.combinations;
       mark[n] = cand.trail.size();
-      bool accepted = apply_conditions(plan, cand, watch ? &*watch : nullptr);
+      bool accepted = apply_conditions<kEmptySets>(plan, cand, watch ? &*watch : nullptr);
       if (accepted) {
         out.append(cand.values);
         if constexpr (kRecord)
-          for (std::size_t r : used) sources->push_back(r);
+          for (std::size_t r : used) found.sources.push_back(r);
         if (out.size() % run_progress::kRowsStep == 0)
           current_progress().rows_derived.fetch_add(run_progress::kRowsStep,
                                                     std::memory_order_relaxed);
       }
-      if (watch) {
+      if constexpr (kEmptySets) {
         if (accepted)
-          for (std::size_t i : watch->pending) ++(*watch->counts)[i];
+          for (std::size_t i : watch->pending) ++watch->counts[i];
         watch->pending.clear();
       }
       cand.undo_to(mark[n]);
@@ -253,14 +259,16 @@ void enumerate(const table_store& store, const rule_plan& plan, index_cache& ind
 }  // namespace
 
 void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            row_store& out, std::vector<std::size_t>* empty_set,
-                            offset_list* sources, std::uint64_t* combinations) {
-  std::uint64_t tried = 0;
-  if (sources != nullptr)
-    enumerate<true>(store, plan, indexes, out, empty_set, sources, tried);
+                            rule_wants wants, combinations_found& found) {
+  assert(found.rows.size() == 0 && found.sources.size() == 0 && found.combinations == 0);
+  if (wants.sources && wants.empty_sets)
+    enumerate<true, true>(store, plan, indexes, found);
+  else if (wants.sources)
+    enumerate<true, false>(store, plan, indexes, found);
+  else if (wants.empty_sets)
+    enumerate<false, true>(store, plan, indexes, found);
   else
-    enumerate<false>(store, plan, indexes, out, empty_set, nullptr, tried);
-  if (combinations != nullptr) *combinations = tried;
+    enumerate<false, false>(store, plan, indexes, found);
 }
 
 }  // namespace relcalc

@@ -1,6 +1,7 @@
 // The combinations of rows that a planned rule visits, and the head rows it
-// accepts among them. This file's external interface is just
-// enumerate_combinations.
+// accepts among them. This file's external interface is combinations_found
+// and enumerate_combinations; what it records beside the rows is asked by
+// rule_wants (evaluation.h).
 #ifndef RELCALC_ENUMERATION_H_
 #define RELCALC_ENUMERATION_H_
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "evaluation.h"
 #include "index_cache.h"
 #include "offset_list.h"
 #include "row_store.h"
@@ -16,20 +18,28 @@
 
 namespace relcalc {
 
-// Appends to `out`, in enumeration order, every head row that `plan` accepts
-// over the rows its atoms' tables held when it was planned: the first atom is
-// the outermost loop and each table's rows are visited in stored order. Only
-// rows that can agree with the values bound so far are visited, found through
-// `indexes`; the rows skipped would all fail a test. When `empty_set` is
-// given, (*empty_set)[i] counts the appended rows in which conditions[i] set a
-// head column that an atom binds, because that atom's value was empty. When
-// `sources` is given, it receives for each appended row, in order, the row
-// number of each atom's row that it was made from, in atom order. When
-// `combinations` is given, it receives the number of combinations that got
-// past every atom, whose conditions on head columns were then applied.
+// What an enumeration found. Invariant: `sources` holds rows.size() *
+// plan.atoms.size() row numbers when sources were asked for, else none;
+// `empty_sets` holds one count per condition when they were asked for, else
+// none.
+struct combinations_found {
+  row_store rows;                       // the accepted head rows, in enumeration order
+  offset_list sources;                  // row i's atom a at i * atoms + a
+  std::vector<std::size_t> empty_sets;  // per condition: the appended rows it set so
+  std::uint64_t combinations = 0;       // the combinations that got past every atom
+};
+
+// Fills `found` with every head row that `plan` accepts over the rows its
+// atoms' tables held when it was planned, in enumeration order: the first
+// atom is the outermost loop and each table's rows are visited in stored
+// order. Only rows that can agree with the values bound so far are visited,
+// found through `indexes`; the rows skipped would all fail a test. As `wants`
+// asks, it records for each appended row the row number of each atom's row
+// that it was made from, and for each condition the appended rows in which
+// it set a head column that an atom binds, because that atom's value was
+// empty. REQUIRES: `found` is empty.
 void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            row_store& out, std::vector<std::size_t>* empty_set = nullptr,
-                            offset_list* sources = nullptr, std::uint64_t* combinations = nullptr);
+                            rule_wants wants, combinations_found& found);
 
 }  // namespace relcalc
 

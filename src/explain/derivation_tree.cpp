@@ -7,6 +7,12 @@
 // reverse so that they come out in order. The rows' own derivations never
 // loop: a rule reads only rows that its atoms' tables held before it ran, so
 // every row a derivation names was there before the row it explains.
+//
+// Size. A line is indented by two spaces a level down to kIndentedDepth;
+// deeper lines keep that indent and begin with their depth in brackets, so
+// that a line costs the same whatever its depth and a chain of n rules
+// writes O(n) bytes, not O(n^2). The lines go to the drain in pieces as the
+// tree grows, so that the whole tree is never held.
 #include "derivation_tree.h"
 
 #include <algorithm>
@@ -22,6 +28,11 @@
 namespace relcalc {
 
 namespace {
+
+// The deepest level shown by its indent alone.
+constexpr std::size_t kIndentedDepth = 12;
+// The bytes of text gathered before they go to the drain.
+constexpr std::size_t kDrainBytes = std::size_t{1} << 16;
 
 // A line of the tree, or a row to show and expand, at a depth.
 struct step {
@@ -100,8 +111,9 @@ class replay {
 // rows (table, row) whose line the tree has written.
 class tree_writer {
  public:
-  tree_writer(const recorded_run& run, std::string_view input_name, std::string& out)
-      : run_(run), input_name_(input_name), out_(out) {}
+  tree_writer(const recorded_run& run, std::string_view input_name, std::string& out,
+              const text_drain& drain)
+      : run_(run), input_name_(input_name), out_(out), drain_(drain) {}
 
   // Writes the tree of row `row` of table `table`, `notes` below its line.
   void write(std::size_t table, std::size_t row, std::span<const std::string> notes) {
@@ -126,11 +138,18 @@ class tree_writer {
   }
 
  private:
-  // Writes one line of the tree, indented for `depth`.
+  // Writes one line of the tree, indented for `depth`, and hands the text
+  // gathered to the drain once it is large.
   void line(std::size_t depth, std::string_view text) {
-    out_.append(2 * depth, ' ');
+    out_.append(2 * std::min(depth, kIndentedDepth), ' ');
+    if (depth > kIndentedDepth) {
+      out_.push_back('[');
+      out_.append(std::to_string(depth));
+      out_.append("] ");
+    }
     out_.append(text);
     out_.push_back('\n');
+    if (drain_ && out_.size() >= kDrainBytes) drain_(out_);
   }
 
   // Writes the row of `s` and pushes what lies below it, in order.
@@ -167,6 +186,7 @@ class tree_writer {
   const recorded_run& run_;
   std::string_view input_name_;
   std::string& out_;
+  const text_drain& drain_;
   std::set<std::pair<std::size_t, std::size_t>> shown_;
 };
 
@@ -183,9 +203,10 @@ std::string row_origin(const recorded_run& run, std::string_view input_name, std
 }
 
 void write_derivation(const recorded_run& run, std::string_view input_name, std::size_t table,
-                      std::size_t row, std::span<const std::string> notes, std::string& out) {
+                      std::size_t row, std::span<const std::string> notes, std::string& out,
+                      const text_drain& drain) {
   assert(table < run.store.size() && row < run.store[table].rows.size());
-  tree_writer(run, input_name, out).write(table, row, notes);
+  tree_writer(run, input_name, out, drain).write(table, row, notes);
 }
 
 }  // namespace relcalc

@@ -1,6 +1,6 @@
 // Finding the row that --explain shows for each pattern, and the notes on
-// duplicates. This file's external interface is explain_rows and
-// explain_text (explain.h).
+// duplicates. This file's external interface is explain_rows,
+// explain_input, explain_text and unexplained_text (explain.h).
 #include "explain.h"
 
 #include <cassert>
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "derivation_tree.h"
-#include "line_reader.h"
 #include "missing_row.h"
 #include "ordering.h"
 
@@ -78,7 +77,7 @@ std::vector<std::string> copy_notes(const recorded_run& run, std::string_view in
 
 bool explain_rows(const recorded_run& run, std::string_view input_name,
                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
-                  std::string& errors) {
+                  std::vector<unexplained>& errors, const text_drain& drain) {
   assert(threads >= 1);
   bool all_found = true;
   bool any_written = false;
@@ -89,37 +88,55 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
                                                      : shown_row(run.store[found->second], pattern,
                                                                  threads, orders[found->second]);
     if (row == kNoRow) {
-      errors += "relcalc: no row " + pattern.text + " in table " + pattern.table + "\n";
-      write_missing_notes(run, input_name, pattern, errors);
+      unexplained& missing = errors.emplace_back();
+      missing.message = "no row " + pattern.text + " in table " + pattern.table;
+      write_missing_notes(run, input_name, pattern, missing.notes);
       all_found = false;
       continue;
     }
     if (any_written) out += '\n';
     any_written = true;
     const std::vector<std::string> notes = copy_notes(run, input_name, found->second, row);
-    write_derivation(run, input_name, found->second, row, notes, out);
+    write_derivation(run, input_name, found->second, row, notes, out, drain);
   }
   return all_found;
 }
 
+bool explain_input(line_reader& in, std::string_view input_name,
+                   std::span<const row_pattern> patterns, unsigned threads, std::string& out,
+                   std::vector<unexplained>& errors, const text_drain& drain) {
+  std::vector<std::string> tables;
+  tables.reserve(patterns.size());
+  for (const row_pattern& p : patterns) tables.push_back(p.table);
+  recorded_run run;
+  record_run(in, tables, run);
+  if (in.error() != 0) return false;
+  return explain_rows(run, input_name, patterns, threads, out, errors, drain);
+}
+
 bool explain_text(std::string_view input, std::string_view input_name,
-                  std::span<const std::string> rows, std::string& out, std::string& errors) {
+                  std::span<const std::string> rows, std::string& out,
+                  std::vector<unexplained>& errors) {
   std::vector<row_pattern> patterns(rows.size());
   bool read = true;
   for (std::size_t p = 0; p < rows.size(); ++p) {
     if (!read_row_pattern(rows[p], patterns[p])) {
-      errors += "relcalc: invalid row " + rows[p] + "\n";
+      errors.push_back({"invalid row " + rows[p], ""});
       read = false;
     }
   }
   if (!read) return false;
-  std::vector<std::string> tables;
-  tables.reserve(patterns.size());
-  for (const row_pattern& p : patterns) tables.push_back(p.table);
   line_reader in(input);
-  recorded_run run;
-  run_recorded(in, tables, run);
-  return explain_rows(run, input_name, patterns, 1, out, errors);
+  return explain_input(in, input_name, patterns, 1, out, errors);
+}
+
+std::string unexplained_text(std::span<const unexplained> errors, std::string_view program) {
+  std::string text;
+  for (const unexplained& e : errors) {
+    text.append(program).append(": ").append(e.message).append("\n");
+    text += e.notes;
+  }
+  return text;
 }
 
 }  // namespace relcalc

@@ -1,6 +1,11 @@
 // The notes about a row that is not there. This file's external interface
 // is just write_missing_notes (missing_row.h).
 //
+// The nearest rows are those that begin with the most of the values asked
+// for; when none begins with the first, those that hold the most of them in
+// their columns. A value asked for without quotes whose quoted form gives a
+// row is pointed out alone, as what follows from it is then beside the point.
+//
 // The "why not" of a rule is found cheaply, one item at a time, with the
 // head columns that the asked values name bound to those values: a head
 // column that nothing sets, a condition that its value fails, or an atom
@@ -19,6 +24,7 @@
 #include "derivation_tree.h"
 #include "rule_items.h"
 #include "spelling.h"
+#include "values.h"
 
 namespace relcalc {
 
@@ -45,7 +51,33 @@ std::string plural(std::size_t n, std::string_view one, std::string_view many) {
   return std::to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// The note on the rows of `t` nearest to the pattern.
+// How many of the pattern's values `row` holds in the same columns.
+std::size_t shared_values(const row_pattern& pattern, const row_view& row) {
+  std::size_t shared = 0;
+  for (std::size_t k = 0; k < pattern.values.size() && k < row.size(); ++k)
+    shared += row[k] == pattern.values[k] ? 1 : 0;
+  return shared;
+}
+
+// Appends to `text` up to kNearestShown distinct rows of `t` for which
+// `nearness` gives `best`, in stored order.
+template <typename Nearness>
+void append_rows(const table& t, std::size_t best, Nearness nearness, std::string& text) {
+  const row_store& rows = t.rows;
+  std::vector<std::size_t> shown;
+  for (std::size_t r = 0; r < rows.size() && shown.size() < kNearestShown; ++r) {
+    if (nearness(rows[r]) != best) continue;
+    bool seen = false;
+    for (std::size_t s : shown) seen |= same_values(rows[s], rows[r]);
+    if (!seen) shown.push_back(r);
+  }
+  for (std::size_t s = 0; s < shown.size(); ++s)
+    text += (s == 0 ? " " : ", ") + row_text(t.name, rows[shown[s]]);
+}
+
+// The note on the rows of `t` nearest to the pattern: those that begin with
+// the most of its values; when none begins with its first value, those that
+// hold the most of its values in the same columns.
 void nearest_rows(const table& t, const row_pattern& pattern, std::string& notes) {
   const row_store& rows = t.rows;
   if (rows.size() == 0) {
@@ -55,23 +87,60 @@ void nearest_rows(const table& t, const row_pattern& pattern, std::string& notes
   std::size_t best = 0;
   for (std::size_t r = 0; r < rows.size(); ++r)
     best = std::max(best, shared_prefix(pattern, rows[r]));
-  if (best == 0) {
-    note(notes, "no row of " + t.name + " begins with " + pattern.values[0] + "; it has " +
-                    plural(rows.size(), "row", "rows"));
+  if (best > 0) {
+    std::string text = "the nearest rows begin with the same " +
+                       (best == 1 ? std::string("value") : plural(best, "value", "values")) + ":";
+    append_rows(
+        t, best, [&](const row_view& row) { return shared_prefix(pattern, row); }, text);
+    note(notes, text);
     return;
   }
-  std::vector<std::size_t> shown;
-  for (std::size_t r = 0; r < rows.size() && shown.size() < kNearestShown; ++r) {
-    if (shared_prefix(pattern, rows[r]) != best) continue;
-    bool seen = false;
-    for (std::size_t s : shown) seen |= same_values(rows[s], rows[r]);
-    if (!seen) shown.push_back(r);
+  std::string text = "no row of " + t.name + " begins with " + pattern.values[0];
+  std::size_t shared = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    shared = std::max(shared, shared_values(pattern, rows[r]));
+  if (shared > 0) {
+    text += "; the nearest rows hold " +
+            (shared == 1 ? std::string("one of its values") : plural(shared, "value", "values")) +
+            ":";
+    append_rows(
+        t, shared, [&](const row_view& row) { return shared_values(pattern, row); }, text);
+    note(notes, text);
+    return;
   }
-  std::string text = "the nearest rows begin with the same " +
-                     (best == 1 ? std::string("value") : plural(best, "value", "values")) + ":";
-  for (std::size_t s = 0; s < shown.size(); ++s)
-    text += (s == 0 ? " " : ", ") + row_text(t.name, rows[shown[s]]);
-  note(notes, text);
+  note(notes, text + "; it has " + plural(rows.size(), "row", "rows"));
+}
+
+// The pattern with each unquoted value quoted where its column holds the
+// quoted form and never the value as written, when that gives a row of `t`:
+// the row meant by one who left out the quotes of a text. Empty otherwise.
+std::string quoted_form(const table& t, const row_pattern& pattern) {
+  row_pattern quoted = pattern;
+  bool changed = false;
+  for (std::size_t k = 0; k < pattern.values.size(); ++k) {
+    const std::string& v = pattern.values[k];
+    if (v.empty() || is_quoted(v)) continue;
+    const std::string q = "'" + v + "'";
+    bool has_plain = false, has_quoted = false;
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+      const std::string_view value = t.rows[r].value_or_empty(k);
+      has_plain |= value == v;
+      has_quoted |= value == q;
+    }
+    if (has_quoted && !has_plain) {
+      quoted.values[k] = q;
+      changed = true;
+    }
+  }
+  if (!changed) return {};
+  for (std::size_t r = 0; r < t.rows.size(); ++r)
+    if (quoted.matches(t.rows[r])) {
+      std::string text = t.name + "(";
+      for (std::size_t k = 0; k < quoted.values.size(); ++k)
+        text += (k == 0 ? "" : ",") + quoted.values[k];
+      return text + ")";
+    }
+  return {};
 }
 
 // Why rule derivation `d` gave no row that matches the pattern, told by one
@@ -164,7 +233,7 @@ class why_not {
       if (!nearest) nearest = r;
     }
     if (!nearest) return item + " matches no row of " + t.name + wanted;
-    return item + " matches no row of " + t.name + wanted + "; the first that agrees, " +
+    return "every row of " + t.name + wanted + " is turned away: the first, " +
            row_text(t.name, t.rows[*nearest]) + " " +
            row_origin(run_, input_name_, atom.table, *nearest) + ", " +
            *failed_test(atom, t.rows[*nearest]);
@@ -194,6 +263,10 @@ void write_missing_notes(const recorded_run& run, std::string_view input_name,
     return;
   }
   const table& t = run.store[found->second];
+  if (const std::string meant = quoted_form(t, pattern); !meant.empty()) {
+    note(notes, "did you mean " + meant + "? a text value is written in quotes");
+    return;
+  }
   const bool too_wide = pattern.values.size() > t.columns.size() && !t.is_base;
   if (too_wide) note(notes, t.name + " has " + plural(t.columns.size(), "column", "columns"));
   nearest_rows(t, pattern, notes);

@@ -4,61 +4,9 @@
 
 #include <cassert>
 
+#include "json_text.h"
+
 namespace relcalc {
-
-namespace {
-
-constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
-
-// True when byte `c` cannot stand in a JSON string as it is, or may begin a
-// ’ that is to be restored.
-bool is_special(char c, bool restore) {
-  return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || (restore && c == '\xE2');
-}
-
-// Writes `text` as a JSON string, escaped, with ’ made ' when `restore`.
-void write_string(output_buffer& out, std::string_view text, bool restore) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.put('"');
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (!is_special(c, restore)) continue;
-    if (c == '\xE2' && text.substr(i, kRightQuote.size()) != kRightQuote) continue;
-    out.write(text.substr(run, i - run));
-    run = i + 1;
-    switch (c) {
-      case '"':
-        out.write("\\\"");
-        break;
-      case '\\':
-        out.write("\\\\");
-        break;
-      case '\n':
-        out.write("\\n");
-        break;
-      case '\r':
-        out.write("\\r");
-        break;
-      case '\t':
-        out.write("\\t");
-        break;
-      case '\xE2':
-        out.put('\'');
-        run = i + kRightQuote.size();
-        i = run - 1;
-        break;
-      default:
-        out.write("\\u00");
-        out.put(kHex[(static_cast<unsigned char>(c) >> 4) & 0xF]);
-        out.put(kHex[static_cast<unsigned char>(c) & 0xF]);
-    }
-  }
-  out.write(text.substr(run));
-  out.put('"');
-}
-
-}  // namespace
 
 json_writer::json_writer(output_buffer& out, const export_style& style)
     : out_(out), style_(style), lines_(style.format == export_format::jsonl) {
@@ -78,13 +26,13 @@ void json_writer::begin_table(std::string_view name, const std::vector<std::stri
     std::string prefix;
     output_buffer keys(&prefix);
     keys.write("{\"table\": ");
-    write_string(keys, name, false);
+    write_json_string(keys, name, false);
     keys.flush();
     keys_.push_back(prefix);
     for (const std::string& column : columns) {
       prefix.clear();
       keys.write(", ");
-      write_string(keys, column, false);
+      write_json_string(keys, column, false);
       keys.write(": ");
       keys.flush();
       keys_.push_back(prefix);
@@ -92,11 +40,11 @@ void json_writer::begin_table(std::string_view name, const std::vector<std::stri
     return;
   }
   out_.write(tables_++ > 0 ? ",\n  {\"name\": " : "\n  {\"name\": ");
-  write_string(out_, name, false);
+  write_json_string(out_, name, false);
   out_.write(", \"columns\": [");
   for (std::size_t c = 0; c < columns.size(); ++c) {
     if (c > 0) out_.write(", ");
-    write_string(out_, columns[c], false);
+    write_json_string(out_, columns[c], false);
   }
   out_.write("], \"rows\": [");
 }
@@ -139,7 +87,7 @@ void json_writer::write_scalar(const exported_value& value) {
   else if (!value.quoted && is_json_integer(value.text))
     out_.write(value.text);
   else
-    write_string(out_, value.text, style_.restore_apostrophes);
+    write_json_string(out_, value.text, style_.restore_apostrophes);
 }
 
 }  // namespace relcalc

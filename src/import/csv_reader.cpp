@@ -132,10 +132,12 @@ int csv_reader::line_end_at(const char* p, const char* end, bool eof) {
 csv_reader::parse_result csv_reader::parse(csv_record& record) {
   record.fields.clear();
   record.blank = false;
+  record.comment = false;
   const char delimiter = format_.delimiter;
   const char* p = data_ + begin_;
   const char* const end = data_ + view_end();
   const bool eof = view_eof();
+  if (format_.comment != '\0' && p < end && *p == format_.comment) return parse_comment(record);
   char* copy = scratch_.get();
   std::uint64_t inner_breaks = 0;
   int line_end = 0;
@@ -198,6 +200,26 @@ csv_reader::parse_result csv_reader::parse(csv_record& record) {
   p += line_end;
   line_ += inner_breaks + (line_end > 0 ? 1 : 0);
   bytes_ += static_cast<std::uint64_t>(p - (data_ + begin_));
+  begin_ = static_cast<std::size_t>(p - data_);
+  return parse_result::record;
+}
+
+// Parses the comment line at begin_: its bytes up to the line end, quotes
+// and delimiters included, as the record's one field.
+csv_reader::parse_result csv_reader::parse_comment(csv_record& record) {
+  const char* const start = data_ + begin_;
+  const char* const end = data_ + view_end();
+  const bool eof = view_eof();
+  const char* p = start;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  const int line_end = line_end_at(p, end, eof);
+  if ((p == end && !eof) || line_end < 0) return parse_result::more;
+  record.fields.emplace_back(start, static_cast<std::size_t>(p - start));
+  record.comment = true;
+  record.line = line_;
+  p += line_end;
+  line_ += line_end > 0 ? 1 : 0;
+  bytes_ += static_cast<std::uint64_t>(p - start);
   begin_ = static_cast<std::size_t>(p - data_);
   return parse_result::record;
 }

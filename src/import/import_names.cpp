@@ -1,6 +1,6 @@
 // Making table and column names for a converted table. This file's external
-// interface is is_table_name, table_name_for_path and column_name_for_field
-// (import_names.h).
+// interface is is_table_name, table_name_for_path, column_name_for_field and
+// holds_name_byte (import_names.h).
 #include "import_names.h"
 
 namespace relcalc {
@@ -10,6 +10,11 @@ namespace {
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
+// A byte that a column name keeps.
+bool is_name_byte(char c) {
+  return is_lower(c) || is_upper(c) || is_digit(c) || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
 
 // The words of `text` whose bytes `keep` accepts, each byte passed through
 // `map`, joined by '_'.
@@ -52,16 +57,16 @@ std::string table_name_for_path(std::string_view path) {
 }
 
 std::string column_name_for_field(std::string_view field, std::size_t position) {
-  std::string name = join_words(
-      field,
-      [](char c) {
-        return is_lower(c) || is_upper(c) || is_digit(c) || c == '_' ||
-               static_cast<unsigned char>(c) >= 0x80;
-      },
-      [](char c) { return c; });
+  std::string name = join_words(field, is_name_byte, [](char c) { return c; });
   if (!name.empty()) return name;
   name = std::to_string(position);
   return 'c' + name;
+}
+
+bool holds_name_byte(std::string_view field) {
+  for (char c : field)
+    if (is_name_byte(c)) return true;
+  return false;
 }
 
 }  // namespace relcalc

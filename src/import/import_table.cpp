@@ -1,6 +1,7 @@
 // Planning and writing one table block from CSV or TSV records. This file's
 // external interface is import_request, table_plan, import_error,
-// plan_table, write_table_block and describe_change (import_table.h).
+// plan_table, write_table_block, describe_changes and is_plain_int32
+// (import_table.h).
 #include "import_table.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "decimal_scaling.h"
 #include "import_names.h"
 #include "quoted_text.h"
 #include "table_text.h"
@@ -22,7 +24,7 @@ constexpr std::string_view kRightQuote = "\xE2\x80\x99";  // ’, U+2019
 // One column during the first pass. Invariant: all_integers holds while every
 // non-empty value seen is a plain 32-bit integer; any_value once one was seen.
 struct column_survey {
-  forced_kind force = forced_kind::none;
+  forced_column force;
   bool any_value = false;
   bool all_integers = true;
 };
@@ -34,19 +36,46 @@ bool is_digits(std::string_view s) {
   return true;
 }
 
-// Why a value cannot stand in a --number column.
-std::string not_a_number_reason(std::string_view field) {
+// A value as messages show it: in quotes, cut after 40 bytes, its control
+// bytes escaped.
+std::string shown_value(std::string_view field) {
+  std::string cut(field.substr(0, 40));
+  if (field.size() > 40) cut += "...";
+  return quoted_text(cut);
+}
+
+// Why a value cannot stand in the --number column `name`.
+std::string not_a_number_reason(std::string_view field, const std::string& name) {
   std::string_view digits = field.substr(field.starts_with('-') ? 1 : 0);
   std::size_t dot = digits.find('.');
-  std::string shown(field.substr(0, 40));
-  if (field.size() > 40) shown += "...";
-  if (is_digits(digits) && digits[0] != '0')
-    return quoted_text(shown) + " is outside the 32-bit range";
+  const std::string shown = shown_value(field);
+  if (is_digits(digits) && digits[0] != '0') return shown + " is outside the 32-bit range";
   if (dot != std::string_view::npos && is_digits(digits.substr(0, dot)) &&
-      is_digits(digits.substr(dot + 1)))
-    return quoted_text(shown) + " is a decimal, not an integer";
-  return quoted_text(shown) +
-         " is not a decimal integer (digits with an optional '-', no leading zero)";
+      is_digits(digits.substr(dot + 1))) {
+    const std::size_t places = std::min<std::size_t>(digits.size() - dot - 1, 9);
+    return shown + " is a decimal, not an integer (--decimals=" + name + ":" +
+           std::to_string(places) + " writes such values as integers)";
+  }
+  return shown + " is not a decimal integer (digits with an optional '-', no leading zero)";
+}
+
+// Why a value cannot stand in the column `name` of decimals with `digits`
+// digits after the point, read as `reading` says.
+std::string not_a_decimal_reason(std::string_view field, decimal_reading reading,
+                                 const std::string& name, int digits) {
+  const std::string shown = shown_value(field);
+  const std::string option = "--decimals=" + name + ":" + std::to_string(digits);
+  switch (reading) {
+    case decimal_reading::too_many_digits:
+      return shown + " has more than " + std::to_string(digits) +
+             (digits == 1 ? " digit" : " digits") + " after the point (" + option + ")";
+    case decimal_reading::out_of_range:
+      return shown + " is outside the 32-bit range once scaled by " + option;
+    case decimal_reading::not_decimal:
+    case decimal_reading::scaled:
+      break;
+  }
+  return shown + " is not a decimal number (digits with an optional '-' and '.')";
 }
 
 // What one text value holds that the table text form changes or that is
@@ -104,15 +133,27 @@ bool start_plan(const csv_record& first, const import_request& request, table_pl
                 std::vector<column_survey>& columns, import_error& error) {
   plan.header.name = request.name;
   plan.header_record = request.header;
+  plan.header_line = request.header ? first.line : 0;
+  plan.pad = request.pad;
   std::vector<std::string> fields;
   for (std::size_t c = 0; c < first.fields.size(); ++c) {
     std::string_view field = request.header ? first.fields[c] : std::string_view();
-    plan.header.columns.push_back({column_name_for_field(field, c + 1)});
+    std::string name = column_name_for_field(field, c + 1);
+    if (request.header && name != field) {
+      const name_change_kind kind =
+          holds_name_byte(field) ? name_change_kind::changed : name_change_kind::unnamed;
+      name_change& change = plan.name_changes[static_cast<std::size_t>(kind)];
+      if (change.total++ == 0) {
+        change.field = field;
+        change.name = name;
+      }
+    }
+    plan.header.columns.push_back({std::move(name)});
     if (request.header) fields.emplace_back(field);
   }
   columns.assign(first.fields.size(), column_survey{});
   if (!request.choose_kinds) return true;
-  std::vector<forced_kind> kinds(columns.size(), forced_kind::none);
+  std::vector<forced_column> kinds(columns.size());
   error.message = request.choose_kinds(plan.header, fields, kinds);
   if (!error.message.empty()) {
     error.command_line = true;
@@ -130,23 +171,33 @@ bool survey_record(const csv_record& record, bool plain, std::vector<column_surv
                    const table& header, table_plan& plan, change_tally& lone_empty,
                    import_error& error) {
   field_survey found;
+  auto refuse = [&](std::size_t c, const std::string& reason) {
+    error.line = record.line;
+    error.message =
+        "column " + std::to_string(c + 1) + " (" + header.columns[c].name + "): " + reason;
+    return false;
+  };
   for (std::size_t c = 0; c < columns.size(); ++c) {
-    std::string_view field = record.fields[c];
+    // A padded record's missing fields are empty.
+    std::string_view field = c < record.fields.size() ? record.fields[c] : std::string_view();
     column_survey& column = columns[c];
     if (field.empty()) {
       if (columns.size() == 1) tally(lone_empty, 1, record.line);
       continue;
     }
     column.any_value = true;
-    if (column.force != forced_kind::text &&
-        (column.all_integers || column.force == forced_kind::number)) {
+    const forced_kind force = column.force.kind;
+    if (force == forced_kind::decimals) {
+      std::int32_t value = 0;
+      decimal_reading reading = scale_decimal(field, column.force.digits, value);
+      if (reading == decimal_reading::scaled) continue;
+      return refuse(
+          c, not_a_decimal_reason(field, reading, header.columns[c].name, column.force.digits));
+    }
+    if (force != forced_kind::text && (column.all_integers || force == forced_kind::number)) {
       if (is_plain_int32(field)) continue;
-      if (column.force == forced_kind::number) {
-        error.line = record.line;
-        error.message = "column " + std::to_string(c + 1) + " (" + header.columns[c].name +
-                        "): " + not_a_number_reason(field);
-        return false;
-      }
+      if (force == forced_kind::number)
+        return refuse(c, not_a_number_reason(field, header.columns[c].name));
       column.all_integers = false;
     }
     field_survey f = survey_field(field, plain);
@@ -173,8 +224,11 @@ struct other_separator {
   const char* many;  // as in "3 tabs"
   const char* option;
 };
-constexpr std::array<other_separator, 2> kOtherSeparators = {
-    {{';', "';'", "';'", "--delimiter=';'"}, {'\t', "tab", "tabs", "--tsv"}}};
+constexpr std::array<other_separator, 4> kOtherSeparators = {
+    {{',', "comma", "commas", "--delimiter=','"},
+     {';', "';'", "';'", "--delimiter=';'"},
+     {'\t', "tab", "tabs", "--tsv"},
+     {'|', "'|'", "'|'", "--delimiter='|'"}}};
 
 // How often each of kOtherSeparators stands in the fields of `record`.
 std::array<std::uint64_t, kOtherSeparators.size()> count_separators(const csv_record& record) {
@@ -189,10 +243,13 @@ std::array<std::uint64_t, kOtherSeparators.size()> count_separators(const csv_re
 // The message of a record whose field count differs from the first's. Where
 // both hold the same number of one of kOtherSeparators, and it is not the
 // delimiter read with, the file is likely separated by it: say how to read
-// it so.
+// it so; else, where the first record begins with '#' and no comment
+// character is given, it is likely a comment; else, for a shorter record,
+// say how to pad it.
 std::string field_count_message(const csv_record& record, const csv_format& format,
                                 const std::array<std::uint64_t, kOtherSeparators.size()>& first,
-                                std::uint64_t first_line, std::size_t width, bool header) {
+                                bool first_hashed, std::uint64_t first_line, std::size_t width,
+                                bool header) {
   std::string message = "a record of " + std::to_string(record.fields.size()) +
                         (record.fields.size() == 1 ? " field" : " fields") + ", where the " +
                         (header ? "header" : "first record") + " (line " +
@@ -205,6 +262,9 @@ std::string field_count_message(const csv_record& record, const csv_format& form
            (counts[k] == 1 ? other.one : other.many) + ": for fields separated by " + other.many +
            ", give " + other.option + ")";
   }
+  if (first_hashed && format.comment == '\0')
+    return message + " (it begins with '#': --comment='#' skips comment lines)";
+  if (record.fields.size() < width) message += " (--pad fills a short record with empty fields)";
   return message;
 }
 
@@ -246,21 +306,65 @@ void write_text(std::string_view field, bool as_is, output_buffer& out) {
   out.put('\'');
 }
 
-// Writes the row line of `record`, its fields written as `kinds` says.
-void write_row(const csv_record& record, const std::vector<column_kind>& kinds, bool as_is,
-               output_buffer& out) {
-  const std::size_t width = kinds.size();
+// Writes the row line of `record`, its fields written as `plan` says, the
+// fields that a short record lacks as empty ones.
+void write_row(const csv_record& record, const table_plan& plan, bool as_is, output_buffer& out) {
+  const std::size_t width = plan.kinds.size();
   for (std::size_t c = 0; c < width; ++c) {
-    std::string_view field = record.fields[c];
+    std::string_view field = c < record.fields.size() ? record.fields[c] : std::string_view();
     if (c > 0) out.put(',');
-    if (kinds[c] == column_kind::text)
+    if (plan.kinds[c] == column_kind::text) {
       write_text(field, as_is, out);
-    else if (field.empty() && width == 1)
-      out.write("''");
-    else
+    } else if (field.empty()) {
+      if (width == 1) out.write("''");
+    } else if (plan.digits[c] > 0) {
+      std::int32_t value = 0;
+      [[maybe_unused]] decimal_reading reading = scale_decimal(field, plan.digits[c], value);
+      assert(reading == decimal_reading::scaled);
+      out.write(std::to_string(value));
+    } else {
       out.write(field);
+    }
   }
   out.put('\n');
+}
+
+// A header field as reports show it: in double quotes, a double quote
+// doubled as in CSV and a control byte escaped, cut after 40 bytes.
+std::string shown_field(std::string_view field) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown = "\"";
+  for (std::size_t i = 0; i < field.size() && i < 40; ++i) {
+    const auto c = static_cast<unsigned char>(field[i]);
+    if (c == '"') {
+      shown += "\"\"";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      shown.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (field.size() > 40) shown += "...";
+  return shown + "\"";
+}
+
+// The report of one name change, such as "1 column name changed to fit a
+// header line, first \"Adj. Close*\" as Adj_Close". REQUIRES: change.total > 0.
+std::string describe_name_change(name_change_kind kind, const name_change& change) {
+  assert(change.total > 0);
+  const bool one = change.total == 1;
+  std::string what = one ? " column name" : " column names";
+  what += kind == name_change_kind::changed ? " changed to fit a header line"
+          : one ? " empty or of punctuation alone named after its position"
+                : " empty or of punctuation alone named after their positions";
+  return std::to_string(change.total) + what + ", first " + shown_field(change.field) + " as " +
+         change.name;
 }
 
 }  // namespace
@@ -280,39 +384,56 @@ bool plan_table(csv_reader& in, const import_request& request, table_plan& plan,
   std::vector<column_survey> columns;
   change_tally lone_empty;
   csv_record record;
-  if (!in.next(record)) {
-    if (!read_failed(in, error)) error.message = "empty input: no record, so no columns";
+  auto count = [&plan](change_kind kind, std::uint64_t line) {
+    tally(plan.changes[static_cast<std::size_t>(kind)], 1, line);
+  };
+  bool any = false;
+  while ((any = in.next(record)) && record.comment) count(change_kind::comment_line, record.line);
+  if (!any) {
+    if (!read_failed(in, error))
+      error.message = plan.changes[static_cast<std::size_t>(change_kind::comment_line)].total > 0
+                          ? "no record but comment lines, so no columns"
+                          : "empty input: no record, so no columns";
     return false;
   }
-  if (in.skipped_byte_order_mark())
-    tally(plan.changes[static_cast<std::size_t>(change_kind::byte_order_mark)], 1, 1);
+  if (in.skipped_byte_order_mark()) count(change_kind::byte_order_mark, 1);
   const std::uint64_t first_line = record.line;
   const auto first_separators = count_separators(record);
+  const bool first_hashed = record.fields[0].starts_with('#');
   if (!start_plan(record, request, plan, columns, error)) return false;
-  bool data = !request.header;
-  do {
-    if (data) {
-      if (record.blank && columns.size() > 1) {
-        tally(plan.changes[static_cast<std::size_t>(change_kind::empty_line)], 1, record.line);
-        continue;
-      }
-      if (record.fields.size() != columns.size()) {
-        error.line = record.line;
-        error.message = field_count_message(record, in.format(), first_separators, first_line,
-                                            columns.size(), request.header);
-        return false;
-      }
-      if (!survey_record(record, in.plain_so_far(), columns, plan.header, plan, lone_empty, error))
-        return false;
-      ++plan.rows;
+  // Surveys a data record; false with `error` set where it cannot be a row.
+  auto take = [&](const csv_record& data) {
+    if (data.comment) {
+      count(change_kind::comment_line, data.line);
+      return true;
     }
-    data = true;
-  } while (in.next(record));
+    if (data.blank && columns.size() > 1) {
+      count(change_kind::empty_line, data.line);
+      return true;
+    }
+    if (data.fields.size() < columns.size() && request.pad) {
+      count(change_kind::padded_record, data.line);
+    } else if (data.fields.size() != columns.size()) {
+      error.line = data.line;
+      error.message = field_count_message(data, in.format(), first_separators, first_hashed,
+                                          first_line, columns.size(), request.header);
+      return false;
+    }
+    if (!survey_record(data, in.plain_so_far(), columns, plan.header, plan, lone_empty, error))
+      return false;
+    ++plan.rows;
+    return true;
+  };
+  if (!request.header && !take(record)) return false;
+  while (in.next(record))
+    if (!take(record)) return false;
   if (read_failed(in, error)) return false;
   for (const column_survey& column : columns) {
-    bool number = column.force == forced_kind::number ||
-                  (column.force == forced_kind::none && column.any_value && column.all_integers);
+    const forced_kind force = column.force.kind;
+    bool number = force == forced_kind::number || force == forced_kind::decimals ||
+                  (force == forced_kind::none && column.any_value && column.all_integers);
     plan.kinds.push_back(number ? column_kind::number : column_kind::text);
+    plan.digits.push_back(force == forced_kind::decimals ? column.force.digits : 0);
   }
   if (plan.kinds.back() == column_kind::number)
     plan.changes[static_cast<std::size_t>(change_kind::lone_empty_number)] = lone_empty;
@@ -329,23 +450,32 @@ bool write_table_block(csv_reader& in, const table_plan& plan, output_buffer& ou
   const bool as_is = plan.changes[static_cast<std::size_t>(change_kind::apostrophe)].total == 0 &&
                      plan.changes[static_cast<std::size_t>(change_kind::line_break)].total == 0;
   csv_record record;
+  bool header_left = plan.header_record;
   while (in.next(record)) {
     // The first record comes from a chunk proved the same: only now is the
     // block begun.
     if (!written.header) {
       write_table(plan.header, {}, out);
       written.header = true;
-      if (plan.header_record) continue;
+    }
+    if (record.comment) continue;
+    if (header_left) {
+      header_left = false;
+      continue;
     }
     if (record.blank && width > 1) continue;
-    if (record.fields.size() != width) return false;
-    write_row(record, plan.kinds, as_is, out);
+    if (record.fields.size() > width || (record.fields.size() < width && !plan.pad)) return false;
+    write_row(record, plan, as_is, out);
     ++written.rows;
   }
   return !in.changed() && in.read_error() == 0 && in.malformed_line() == 0 && written.header &&
          written.rows == plan.rows;
 }
 
+namespace {
+
+// The report of one change, such as "1 apostrophe replaced by ’ (13 in all)".
+// REQUIRES: tally.total > 0.
 std::string describe_change(change_kind kind, const change_tally& tally) {
   assert(tally.total > 0);
   bool one = tally.first_count == 1;
@@ -353,6 +483,12 @@ std::string describe_change(change_kind kind, const change_tally& tally) {
   switch (kind) {
     case change_kind::byte_order_mark:
       what = " byte-order mark skipped";
+      break;
+    case change_kind::comment_line:
+      what = " comment line skipped";
+      break;
+    case change_kind::padded_record:
+      what = " short record padded with empty fields";
       break;
     case change_kind::apostrophe:
       what = std::string(one ? " apostrophe" : " apostrophes") + " replaced by " +
@@ -377,6 +513,27 @@ std::string describe_change(change_kind kind, const change_tally& tally) {
       break;
   }
   return std::to_string(tally.first_count) + what + " (" + std::to_string(tally.total) + " in all)";
+}
+
+}  // namespace
+
+std::vector<change_report> describe_changes(const table_plan& plan) {
+  std::vector<change_report> reports;
+  auto add_change = [&](change_kind kind) {
+    const change_tally& tally = plan.changes[static_cast<std::size_t>(kind)];
+    if (tally.total > 0) reports.push_back({tally.first_line, describe_change(kind, tally)});
+  };
+  // The changes before the first record, then those of its names, then the
+  // others.
+  add_change(change_kind::byte_order_mark);
+  add_change(change_kind::comment_line);
+  for (std::size_t k = 0; k < kNameChangeKinds; ++k)
+    if (plan.name_changes[k].total > 0)
+      reports.push_back({plan.header_line, describe_name_change(static_cast<name_change_kind>(k),
+                                                                plan.name_changes[k])});
+  for (std::size_t k = static_cast<std::size_t>(change_kind::padded_record); k < kChangeKinds; ++k)
+    add_change(static_cast<change_kind>(k));
+  return reports;
 }
 
 }  // namespace relcalc

@@ -228,6 +228,7 @@ class simulation {
       return std::move(order_);
     }
     kernel_ = &kernel;
+    counting_ = stats != nullptr;
     if (ends_in_a_chain()) {
       if (stats != nullptr)
         *stats = {ordering_method::chain_after_passes, first_pass_,
@@ -443,15 +444,36 @@ class simulation {
   // passes on one thread and 7 linear tests; a sort only where the tests
   // pass. Pinned by the spoilt chains of
   // PropertyTest.ExchangeOrderMatchesLiteralExchanges.
+  //
+  // The exchanges, for --stats: the chain's own (chain_exchanges), one per
+  // pass over the chain while odd rows stand before it, of the champion
+  // among them with the chain's first row, and those among the odd rows. An
+  // odd row identical to a chain row would skip that exchange in the passes
+  // where it meets its copy first, which the sort does not tell: such rows,
+  // which a chain of the others almost never leaves among the odd ones, go
+  // on to the simulation.
   bool sort_chain_from(std::size_t k) {
     const std::size_t c = chain_start(k);
     std::vector<std::size_t> deciding;
     if (c == n_ || !deciding_dimensions(c, deciding)) return false;
+    for (std::size_t p = c; p < n_; ++p)
+      for (std::size_t o = k; o < c; ++o)
+        if (at_identity_[p] == at_identity_[o]) return false;
     std::vector<std::uint32_t> sorted(n_ - c);
     for (std::size_t p = c; p < n_; ++p) sorted[p - c] = static_cast<std::uint32_t>(p);
     if (!sort_into_chain(sorted, deciding.size(),
                          [&](std::uint32_t p, std::size_t q) { return key_at(p, deciding[q]); }))
       return false;
+    std::uint64_t exchanges = 0;
+    if (counting_)
+      exchanges = chain_exchanges(
+          sorted, static_cast<std::uint32_t>(c),
+          [&](std::uint32_t a, std::uint32_t b) {
+            for (std::size_t q : deciding)
+              if (key_at(a, q) != key_at(b, q)) return false;
+            return true;
+          },
+          [&](std::uint32_t a, std::uint32_t b) { return at_identity_[a] == at_identity_[b]; });
     // The odd rows by the positions they stand at now.
     std::vector<std::size_t> odd;
     for (std::size_t p = k; p < c; ++p) odd.push_back(p);
@@ -462,15 +484,23 @@ class simulation {
     for (std::size_t pass = 0; pass < sorted.size() && !odd.empty(); ++pass) {
       std::size_t champion = odd[0];
       for (std::size_t j = 1; j < odd.size(); ++j)
-        if (row_le(odd[j], champion)) std::swap(odd[j], champion);
+        if (row_le(odd[j], champion)) {
+          std::swap(odd[j], champion);
+          ++exchanges;
+        }
       odd.erase(odd.begin());
       odd.push_back(champion);
+      ++exchanges;
     }
     // Then the odd rows' own passes.
     for (std::size_t i = 0; i < odd.size(); ++i)
       for (std::size_t j = i + 1; j < odd.size(); ++j)
-        if (row_le(odd[j], odd[i])) std::swap(odd[i], odd[j]);
+        if (row_le(odd[j], odd[i])) {
+          std::swap(odd[i], odd[j]);
+          ++exchanges;
+        }
     for (std::size_t t = 0; t < odd.size(); ++t) order_[k + sorted.size() + t] = row_at(odd[t]);
+    exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
     return true;
   }
 
@@ -701,6 +731,7 @@ class simulation {
   std::size_t block_ = 0;       // positions in a group's first block: whole chunks
   std::size_t far_block_ = 0;   // positions in a block far from a group's start
   unsigned threads_ = 1;
+  bool counting_ = false;  // the exchanges are asked for, also those a chain sort does not make
   std::vector<published_slot> published_;    // one per thread
   std::vector<std::size_t> order_;           // the row that ends at each position
   std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added once per group

@@ -16,7 +16,8 @@
 //   them, the rows' starting order, row numbers in 32 bits;
 // - keys_of and exchange_keys_of: the keys, and how they give reccmp's test;
 // - sort_chain: the chain lemma; sort_into_chain (chain_sort.h): deciding
-//   that the rows are a chain;
+//   that the rows are a chain; chain_exchanges (chain_sort.h): the exchanges
+//   a chain's ordering makes, counted for --stats without making them;
 // - the exact simulation: exchange_simulation.cpp, from the champion
 //   (simulation::carry) to the threads; its search: search_kernel.cpp.
 #include "ordering.h"
@@ -406,6 +407,14 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
     order = simulate_exchanges(std::move(keys), kernel, threads, stats);
   } else if (stats != nullptr) {
     stats->method = ordering_method::chain_sort;
+    stats->exchanges = chain_exchanges(
+        order, std::size_t{0},
+        [&](std::size_t a, std::size_t b) {
+          for (const column_keys& c : columns)
+            if (c.left(a) != c.left(b)) return false;
+          return true;
+        },
+        [&](std::size_t a, std::size_t b) { return same_values(rows[a], rows[b]); });
   }
   assert(holds_every_row_once(order));
   return order;

@@ -41,9 +41,9 @@ namespace {
 
 constexpr std::size_t kChunk = kSearchPadding;  // positions tested together on coarse keys
 
-// The generic vectors compile to the instructions of the function they are
-// inlined into: every search below is always inlined into one kernel.
-// kBytes bytes in one of the compiler's generic vectors.
+// kBytes bytes in one of the compiler's generic vectors. The generic vectors
+// compile to the instructions of the function they are inlined into, so
+// every search below is always inlined into one kernel.
 template <std::size_t kBytes>
 struct byte_vector {
   typedef std::uint8_t type __attribute__((vector_size(kBytes)));

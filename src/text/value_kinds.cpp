@@ -14,6 +14,7 @@ value_kinds kind_of(std::string_view value) {
   if (value.empty()) return k;
   if (is_quoted(value)) {
     k.quoted = true;
+    k.quoted_text = value != "''";
     return k;
   }
   std::size_t i = value[0] == '+' || value[0] == '-' ? 1 : 0;

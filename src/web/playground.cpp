@@ -7,13 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "evaluation.h"
-#include "evaluation_checks.h"
 #include "explain.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
+#include "warned_run.h"
 
 namespace relcalc {
 
@@ -51,6 +50,24 @@ void take_batch(diagnostics& found, std::string_view input, std::vector<finding>
   found.take_text({});
 }
 
+// Tells a page's status line, as each part of a run begins, what the run is
+// doing. Invariant: `on_part` outlives the watcher.
+struct part_announcer : run_watch {
+  const part_watch& on_part;
+
+  explicit part_announcer(const part_watch& watch) : on_part(watch) {}
+
+  bool input_read(const run_state& state) {
+    const std::size_t rules = state.rules.size();
+    on_part("evaluating " + std::to_string(rules) + (rules == 1 ? " rule" : " rules"));
+    return true;
+  }
+  bool rules_ended(run_state& /*state*/) {
+    on_part("ordering and writing the derived tables");
+    return true;
+  }
+};
+
 }  // namespace
 
 playground_result check_text(std::string_view input) {
@@ -66,36 +83,32 @@ playground_result check_text(std::string_view input) {
 
 // The findings come as relcalc --warn prints them: those of the text once
 // the input is read, those of the evaluation once every rule has run.
-playground_result run_text(std::string_view input) {
-  diagnostics found;
-  input_checker checker(found);
+playground_result run_text(std::string_view input, const part_watch& on_part) {
   line_reader in(input);
-  in.watch([&checker](std::string_view line) { checker.add_line(line); });
   playground_result result;
   output_buffer out(&result.output);
-  std::vector<rule_report> reports;
-  run_hooks hooks;
-  hooks.after_reading = [&] {
-    result.echo_size = out.size();
-    checker.finish();
+  warn_watch warned({}, [&](diagnostics& found, warn_batch batch) {
+    if (batch == warn_batch::text) result.echo_size = out.size();
     take_batch(found, input, result.findings);
     return true;
-  };
-  hooks.after_rules = [&] {
-    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
-    take_batch(found, input, result.findings);
-    return true;
-  };
-  run(in, out, &reports, 1, hooks);
+  });
+  if (on_part) {
+    part_announcer announcer(on_part);
+    watch_pair<warn_watch, part_announcer> both{warned, announcer};
+    run(in, out, 1, both);
+  } else {
+    run(in, out, 1, warned);
+  }
   return result;
 }
 
 explanation explain_row(std::string_view input, std::string_view row) {
   const std::string rows[] = {std::string(row)};
   explanation result;
-  std::string errors;
+  std::vector<unexplained> errors;
   result.found = explain_text(input, "input", rows, result.text, errors);
-  if (!result.found) result.text = std::move(errors);
+  // The page shows what relcalc --explain would print on standard error.
+  if (!result.found) result.text = unexplained_text(errors, "relcalc");
   return result;
 }
 

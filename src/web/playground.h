@@ -7,6 +7,7 @@
 #define RELCALC_PLAYGROUND_H_
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,14 @@ struct playground_result {
 // The findings of `input` without evaluating it, as relcalc --check gives.
 playground_result check_text(std::string_view input);
 
+// Told, as each part of a long run begins, what the run is doing, in words
+// that a status line shows: "evaluating 3 rules", then "ordering and writing
+// the derived tables".
+using part_watch = std::function<void(std::string_view doing)>;
+
 // Runs `input` on one thread and returns its output with the findings of
-// relcalc --warn.
-playground_result run_text(std::string_view input);
+// relcalc --warn; `on_part`, if given, is told as each part begins.
+playground_result run_text(std::string_view input, const part_watch& on_part = {});
 
 // What relcalc --explain=ROW says of `row`, written as table(value,...), in a
 // run of `input` named "input": the row's derivation when `found`, else why

@@ -6,6 +6,7 @@
 #include <emscripten/val.h>
 
 #include <string>
+#include <string_view>
 
 #include "playground.h"
 
@@ -39,7 +40,12 @@ val to_object(const relcalc::playground_result& result) {
 
 val check(const std::string& input) { return to_object(relcalc::check_text(input)); }
 
-val run(const std::string& input) { return to_object(relcalc::run_text(input)); }
+// The run's object, as to_object writes it; `on_part`, a function, is
+// called with the words of each part of the run as it begins.
+val run(const std::string& input, val on_part) {
+  return to_object(relcalc::run_text(
+      input, [&on_part](std::string_view doing) { on_part(std::string(doing)); }));
+}
 
 // {found, text}: relcalc --explain=ROW's answer for `row`.
 val explain(const std::string& input, const std::string& row) {

@@ -32,7 +32,7 @@ in.txt:1:23: warning: 'Z' is no column of the head's table 'gp', so it joins not
   note: to join on Z, make it a column of the head
 in.txt:2:7: warning: no table or rule head is named 'pesron': the atom reads no rows [-Wunknown-relation]
   note: did you mean 'person'?
-in.txt:3:16: warning: where column 2 of 'q' is empty, P is empty, so 'P<10' does not test it but sets it to 10 [-Wassigned-empty]
+in.txt:3:16: warning: where column 2 of 'q' is empty (in 1 row), P is empty, so 'P<10' does not test it but sets it to 10 [-Wassigned-empty]
   note: an empty value leaves a column unbound; a row shorter than its header has empty values
 in.txt:13:2: warning: this row has 1 value, but the header of 'q' names 2 columns: the missing values read as empty [-Wrow-length]
 EOT
@@ -97,6 +97,7 @@ got=$?
 
 # Wrong command lines: exit status 2 and nothing opened.
 for args in "--check" "--check in.txt extra" "--warn in.txt" "--check --warn in.txt" \
+  "-Werror in.txt out.txt" \
   "--check -Wjoin-knd in.txt" "--check -Wno-nosuch in.txt" "--check --max-findings=x in.txt"; do
   # shellcheck disable=SC2086
   "$relcalc" $args >out 2>err

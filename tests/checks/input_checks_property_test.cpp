@@ -17,35 +17,37 @@
 
 #include "condition.h"
 #include "diagnostics.h"
-#include "evaluation.h"
 #include "input_checks.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "random_input.h"
 #include "rule_syntax.h"
 #include "run.h"
+#include "warned_run.h"
 
 namespace relcalc {
 namespace {
 
 // An input's findings from the input alone, and its run with reports.
 struct checked_run {
-  diagnostics found;
+  std::vector<diagnostic> found;
   std::vector<std::string> rules;
   std::vector<rule_report> reports;
   std::string output;
 };
 
 checked_run check_and_run(std::string_view input) {
-  checked_run r{diagnostics({{}, 0}), {}, {}, {}};
-  input_checker checker(r.found);
+  checked_run r;
+  // The text's findings are kept; the evaluation's are left out.
+  warn_watch warned({{}, 0}, [&r](diagnostics& found, warn_batch batch) {
+    if (batch == warn_batch::text) r.found = found.batch();
+    return true;
+  });
   line_reader in(input);
-  in.watch([&checker](std::string_view line) { checker.add_line(line); });
   output_buffer out(&r.output);
-  run(in, out, &r.reports);
-  out.flush();
-  checker.finish();
-  r.rules = checker.rules();
+  run(in, out, 1, warned);
+  r.rules = warned.rules();
+  r.reports = warned.reports();
   return r;
 }
 
@@ -139,7 +141,7 @@ TEST(InputChecksProperty, FindingsSayWhatTheEvaluationDoes) {
   for (int seed = 0; seed < seeds; ++seed) {
     std::string input = relcalc_test::input_maker(static_cast<unsigned>(seed)).make();
     checked_run r = check_and_run(input);
-    for (const diagnostic& d : r.found.batch()) {
+    for (const diagnostic& d : r.found) {
       if (d.line > r.rules.size()) continue;
       const std::string& rule = r.rules[d.line - 1];
       std::string context = "seed " + std::to_string(seed) + ", line " + std::to_string(d.line) +
@@ -171,7 +173,7 @@ TEST(InputChecksProperty, FindingsSayWhatTheEvaluationDoes) {
         ++joins_nothing;
       }
     }
-    for (const diagnostic& d : r.found.batch()) {
+    for (const diagnostic& d : r.found) {
       if (d.name != "row-length" || !says(d, "the missing values read as empty")) continue;
       // "this row has N values, but the header of 'q' names M columns"
       std::size_t has = 0, names = 0;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "evaluation_checks.h"
 #include "finding_names.h"
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
 #include "spelling.h"
+#include "warned_run.h"
 
 namespace relcalc {
 namespace {
@@ -24,23 +24,24 @@ namespace {
 // separated by spaces. With `evaluate`, the input is run as well, as --warn
 // does, and the evaluation's findings are included.
 std::string findings(std::string_view input, bool evaluate = false) {
-  diagnostics found({{}, 0});
-  input_checker checker(found);
+  std::vector<diagnostic> batches;
   line_reader in(input);
   if (evaluate) {
     std::string output;
     output_buffer out(&output);
-    in.watch([&checker](std::string_view line) { checker.add_line(line); });
-    std::vector<rule_report> reports;
-    run(in, out, &reports);
-    checker.finish();
-    check_evaluation(checker.rules(), reports, checker.foreseen(), found);
+    // Both batches are left in one, in input order.
+    warn_watch warned({{}, 0}, [](diagnostics&, warn_batch) { return true; });
+    run(in, out, 1, warned);
+    batches = warned.found().batch();
   } else {
+    diagnostics found({{}, 0});
+    input_checker checker(found);
     for (std::string_view line; in.next(line);) checker.add_line(line);
     checker.finish();
+    batches = found.batch();
   }
   std::string s;
-  for (const diagnostic& d : found.batch()) {
+  for (const diagnostic& d : batches) {
     if (!s.empty()) s += ' ';
     s += std::to_string(d.line) + ':' + std::to_string(d.column) + ' ' + d.name;
   }
@@ -85,6 +86,9 @@ const check_case kRuleLinesThatAreNoRules[] = {
     {"# a comment\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
     {"# a <- b\np(X)<-# a (X)\n", "1:1 comment 2:7 arity"},
     {"p(X)<-q(X)\n  // p <- q\n\nq(A)\n1\n", "2:3 comment"},
+    {"% old people, p(X): q\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 comment"},
+    // A table written before the empty line that ends the rules: one finding.
+    {"p(X)<-q(X)\nq(A)\n'a'\n'b'\n\nr(A)\n1\n", "1:7 unknown-relation 2:1 not-a-rule"},
     {"just words\np(X)<-q(X)\n\nq(A)\n1\n", "1:1 not-a-rule"},
     {"p(X)<-q(X)\n   \n\nq(A)\n1\n", "2:1 blank-line"},
     {"q(A)\n'x'\n'y'\n", "1:1 missing-rule-section"},
@@ -117,6 +121,14 @@ const check_case kRelationsAndHeads[] = {
     {"c(X)<-q(X)\nc(X)<-c(X)\n\nq(A)\n1\n", "2:7 self-copy"},
     {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(X,Y),X>0\n\nq(A,B)\n1,2\n", "2:9 self-copy"},
     {"c(X,Y)<-q(X,Y)\nc(X,Y)<-c(Y,X)\n\nq(A,B)\n1,2\n", ""},
+    // A head column that nothing binds, where a lone body variable seems
+    // meant; one left empty on purpose gives nothing.
+    {"names(N,Age)<-person(N,A)\n\nperson(n,a)\n'a',3\n", "1:9 unbound-column"},
+    {"names(N,Age)<-person(N,A),A>1\n\nperson(n,a)\n'a',3\n", ""},
+    {"names(N,Y2)<-person(N,Y)\n\nperson(n,a)\n'a',3\n", "1:9 unbound-column"},
+    {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"c(C)<-lives(N,C),N='a'\n\nlives(n,c)\n'a',\n'b','x'\n", ""},
+    {"c(C)<-lives(N,'a',C)\n\nlives(n,m,c)\n'a','a',\n", ""},
 };
 
 const check_case kTermsOfAtoms[] = {
@@ -127,6 +139,13 @@ const check_case kTermsOfAtoms[] = {
     {"p(X)<-q(,X)\n\nq(A,B)\n1,2\n", "1:9 wildcard"},
     {"p(X)<-q(X,bob)\n\nq(A,B)\n1,'bob'\n", "1:11 quote-mismatch"},
     {"p(X)<-q(X,'7')\n\nq(A,B)\n1,7\n", "1:11 quote-mismatch"},
+    // A lone variable named like a bare value of its column.
+    {"tx(I)<-airport(I,TX)\n\nairport(i,s)\n1,TX\n2,CA\n", "1:18 value-variable"},
+    {"tx(I,TX)<-airport(I,TX)\n\nairport(i,s)\n1,TX\n", ""},
+    {"tx(I)<-airport(I,TX),TX>0\n\nairport(i,s)\n1,TX\n", ""},
+    {"tx(I)<-airport(I,TX)\n\nairport(i,s)\n1,CA\n", ""},
+    {"p(N)<-shirt(N,S)\n\nshirt(n,s)\n'a',S\n'b',M\n", ""},
+    {"tx(I)<-airport(I,V),TX=V\n\nairport(i,s)\n1,TX\n2,CA\n", ""},
 };
 
 const check_case kConditions[] = {
@@ -165,6 +184,25 @@ const check_case kConditions[] = {
     {"p(X)<-q(X),X=bob\n\nq(A)\n'bob'\n", "1:12 quote-mismatch"},
     {"p(X)<-q(X),X>5\n\nq(A)\n'7'\n", "1:12 comparison-kind"},
     {"p(X)<-q(X),X<'m'\n\nq(A)\n7\n", "1:12 comparison-kind"},
+    // A number column whose missing values are '', which read as 0.
+    {"eff(N,M)<-car(N,M),M>30\n\ncar(n,m)\n'a',31\n'b',''\n", ""},
+    {"eff(N,M)<-car(N,M),M<15\n\ncar(n,m)\n'a',31\n'b',''\n", "1:20 comparison-kind"},
+    {"eff(N,M)<-car(N,M),15>M\n\ncar(n,m)\n'a',31\n'b',''\n", "1:20 comparison-kind"},
+    {"eff(N,M)<-car(N,M),M<15\n\ncar(n,m)\n'a',31\n'b',''\n'c','x'\n", "1:20 comparison-kind"},
+    // The closed lower bound of a prefix range, where a row shows what it drops.
+    {"g(T)<-p(T),T>'GNU',T<'GNV'\n\np(t)\n'GNUstep'\n'GNU C Library'\n", "1:12 prefix-range"},
+    {"g(T)<-p(T),T>'GNU',T<'GNV'\n\np(t)\n'GNU'\n", "1:12 prefix-range"},
+    {"g(T)<-p(T),T>'GNU',T<'GNV'\n\np(t)\n'GNUstep'\n'GNV x'\n", ""},
+    {"g(T)<-p(T),T>'GNU'\n\np(t)\n'GNU C Library'\n", ""},
+    {"g(T)<-p(T),T>'GNU',T<'GNU B'\n\np(t)\n'GNU C Library'\n", ""},
+    // An equality with the empty value over a column that holds none.
+    {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a',''\n'b','x'\n", "1:23 quote-mismatch"},
+    {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a','y'\n", "1:23 quote-mismatch"},
+    {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a',\n'b','x'\n", ""},
+    {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a'\n", "4:4 row-length"},
+    // A bare value written before the operator compares the column with it.
+    {"p(A)<-q(A,C),USA=C\n\nq(a,c)\n1,Norway\n2,USA\n", ""},
+    {"p(A)<-q(A,C),USA=C\n\nq(a,c)\n1,Norway\n", "1:14 variable-comparison"},
     // The kinds of a table's values as each rule finds them: those of the
     // input's rows and of what earlier rules can append.
     {"q(A)<-A=5\np(X)<-q(X),X=5\n\nq(A)\n'7'\n", "1:1 input-head"},
@@ -215,10 +253,18 @@ const check_case kEvaluationFindings[] = {
     {"p(X)<-q(X),X>5\n\nq(A)\n1\n", "1:1 empty-result"},
     {"p(X)<-q(X),X>0\n\nq(A)\n1\n", ""},
     {"p(X)<-r(X)\n\nq(A)\n1\n", "1:7 unknown-relation"},
-    {"p(X)<-q(X)\n\nq(A)\n", "1:1 empty-result"},
+    {"p(X)<-q(X)\n\nq(A)\n", ""},
+    {"d(X)<-q(X)\np(X)<-d(X)\n\nq(A)\n\nr(A)\n'x'\n", "2:1 empty-result"},
+    {"d(X)<-r(X),X='y'\np(X)<-d(X)\n\nr(A)\n'x'\n", "1:1 empty-result 2:1 empty-result"},
     {"p(N,P)<-q(N,P),P<10\n\nq(n,p)\n'a'\n'b',5\n'c',\n", "1:16 assigned-empty 4:4 row-length"},
     {"p(N)<-q(N,P),P<10\n\nq(n,p)\n'a'\n", "4:4 row-length"},
     {"p(Y)<-Y=5,Y>3\n", "1:11 assigning-comparison"},
+    // A head of one column that gets an empty value, which is written as an
+    // empty line: told once, by the text where it shows it.
+    {"c(C)<-lives(N,C),N='a'\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"c(C)<-lives(N,C),N='b'\n\nlives(n,c)\n'a',\n'b','x'\n", ""},
+    {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "1:1 empty-line"},
+    {"lives(C,N)<-lives(N,C)\n\nlives(n,c)\n'a',\n", "1:1 input-head 1:7 head-columns"},
 };
 
 TEST(InputChecks, CleanInputsGiveNothing) { expect_findings(kCleanInputsGiveNothing); }
@@ -280,6 +326,18 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
       {"anc(X,Y):-par(X,Y)\n\npar(a,b)\n1,2\n",
        "note: relcalc writes a rule as its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
       {"q(N)->p(N)\n\nq(A)\n1\n", "its head, '<-' and its body: p(N)<-q(N)\n"},
+      {"old(N,A)->person(N,A)\n\nperson(n,a)\n'a',1\n", "its body: old(N,A)<-person(N,A)\n"},
+      {"\nold(N,A)->person(N,A)\n\nperson(n,a)\n'a',1\n", "its body: old(N,A)<-person(N,A)\n"},
+      {"p(X)<-q(X)\nq(A)\n'a'\n'b'\n", "this line and the 2 lines without '<' after it"},
+      {"p(A)<-q(A),A >= 40\n\nq(A)\n1\n",
+       "'A ' is no variable of the rule, so the condition has no effect"},
+      {"p(A)<-q(A),A>18 and A<60\n\nq(A)\n1\n", "no operator, and the space"},
+      {"p(A)<-q(A),A>18 and A<60\n\nq(A)\n1\n", "joined by commas: A>18,A<60\n"},
+      {"p(A)<-q(A),not A>40\n\nq(A)\n1\n", "for whole numbers, not A>40 is A<41\n"},
+      {"p(A)<-q(A),A>1 or A<0\n\nq(A)\n1\n", "no 'or' within a rule"},
+      {"p(N)<-q(N),N='o'hara'\n\nq(A)\n'a'\n", "writes one within text as \u2019: 'o\u2019hara'\n"},
+      {"p(N)<-q(N)\n\nq(A)\n'o'hara'\n", "writes one within text as \u2019: 'o\u2019hara'\n"},
+      {"p(N,E)<-q(N,E),E<100\n\nq(n,e)\n'a',\n'b'\n'c',5\n", "is empty (in 2 rows), E is empty"},
       {"\nanc(X,Y):-par(X,Y).\n", "its head, '<-' and its body: anc(X,Y)<-par(X,Y)\n"},
       {"old(N,A)<-person(N,A) \n\nperson(n,a)\n'a',1\n",
        "'person(N,A) ' ends with a space after its ')', so it is no atom"},
@@ -289,6 +347,11 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
       {"p(A)<-q(A),A>20&&A<70\n\nq(A)\n30\n", "conditions are joined by commas: A>20,A<70"},
       {"p(N)<-q(N),N=Oslo\n\nq(A)\n'Oslo'\n", "quote it: N='Oslo'"},
       {"p(N)<-q(N),N='ann '\n\nq(A)\n'ann'\n", "did you mean N='ann'?"},
+      {"p(C)<-q(C),C=USA\n\nq(c)\n'USA'\n", "quote it: C='USA'"},
+      {"p(C)<-q(C),C=USA\n\nq(c)\nNorway\n", "write the value first: USA=C"},
+      {"p(C)<-q(C),C<USA\n\nq(c)\nNorway\n", "'<' and '>' cannot order as text"},
+      {"eff(M)<-car(M),M<15\n\ncar(m)\n31\n''\n", "holds the empty text '', which reads"},
+      {"g(T)<-p(T),T>'GNU',T<'GNV'\n\np(t)\n'GNU C'\n", "since a space sorts below the quote"},
       {"p(X)<-q(X,Y,Z)\n\nq(A)\n1\n", "'q' has 1 column, but this atom gives 3 terms"},
       {"p(X)<-\tq(X)\n\nq(A)\n1\n", "the tab is part of the relation name '\\tq'"},
       {"p(X)<-q(X)\n\nq(A)\n1\t\n", "the value '1\\t' ends with a tab"},
@@ -305,6 +368,53 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
     EXPECT_NE(text.find(c.says), std::string::npos) << c.input << "\n" << text;
     EXPECT_EQ(text.find_first_of("\r\t\x01"), std::string::npos) << text;
     EXPECT_EQ(text.find("begin the input with"), std::string::npos) << text;
+  }
+}
+
+// A finding whose note suggests a form, the input with that form, and what
+// the form derives.
+struct suggestion_case {
+  const char* input;
+  const char* note;
+  const char* fixed;
+  const char* derives;
+};
+
+// The form that a note suggests does what the finding says was meant, on the
+// column it is about, and gives no finding of its own.
+TEST(InputChecks, SuggestedFormsDoWhatWasMeant) {
+  const suggestion_case cases[] = {
+      {"eff(N,M)<-car(N,M),M<15\n\ncar(n,m)\n'a',31\n'b',''\n'c',3\n", "add M>'''",
+       "eff(N,M)<-car(N,M),M<15,M>'''\n\ncar(n,m)\n'a',31\n'b',''\n'c',3\n", "eff(N,M)\n'c',3\n"},
+      {"g(T)<-p(T),T>'GNU',T<'GNV'\n\np(t)\n'GNU C Library'\n'GNU'\n'GNUstep'\n'GNV'\n",
+       "leave out the closing quote: T>'GNU\n",
+       "g(T)<-p(T),T>'GNU,T<'GNV'\n\np(t)\n'GNU C Library'\n'GNU'\n'GNUstep'\n'GNV'\n",
+       "g(T)\n'GNU C Library'\n'GNU'\n'GNUstep'\n"},
+      {"tx(I)<-airport(I,TX)\n\nairport(i,s)\n1,TX\n2,CA\n", "airport(I,V),TX=V\n",
+       "tx(I)<-airport(I,V),TX=V\n\nairport(i,s)\n1,TX\n2,CA\n", "tx(I)\n1\n"},
+      {"oslo(N)<-emp(N,Oslo)\n\nemp(n,c)\n'a',Oslo\n'b',Bergen\n", "emp(N,V),Oslo=V\n",
+       "oslo(N)<-emp(N,V),Oslo=V\n\nemp(n,c)\n'a',Oslo\n'b',Bergen\n", "oslo(N)\n'a'\n"},
+      {"p(C)<-q(C),C=USA\n\nq(c)\nNorway\nUSA\n", "USA=C\n",
+       "p(C)<-q(C),USA=C\n\nq(c)\nNorway\nUSA\n", "p(C)\nUSA\n"},
+      {"names(N,Age)<-person(N,A)\n\nperson(n,a)\n'a',3\n", "person(N,Age)\n",
+       "names(N,Age)<-person(N,Age)\n\nperson(n,a)\n'a',3\n", "names(N,Age)\n'a',3\n"},
+      {"c(C)<-lives(N,C)\n\nlives(n,c)\n'a',\n'b','x'\n", "add C>', which",
+       "c(C)<-lives(N,C),C>'\n\nlives(n,c)\n'a',\n'b','x'\n", "c(C)\n'x'\n"},
+      {"nocity(N)<-lives(N,C),C=\n\nlives(n,c)\n'a',''\n'b','x'\n", "did you mean C=''?",
+       "nocity(N)<-lives(N,C),C=''\n\nlives(n,c)\n'a',''\n'b','x'\n", "nocity(N)\n'a'\n"},
+  };
+  for (const suggestion_case& c : cases) {
+    diagnostics found;
+    input_checker checker(found);
+    line_reader in(c.input);
+    for (std::string_view line; in.next(line);) checker.add_line(line);
+    checker.finish();
+    std::string text = found.take_text("in.txt");
+    EXPECT_NE(text.find(c.note), std::string::npos) << c.input << "\n" << text;
+    EXPECT_EQ(findings(c.fixed), "") << c.fixed;
+    std::string output = run_on_text(c.fixed);
+    std::string_view derives = c.derives;
+    EXPECT_TRUE(output.ends_with("\n\n" + std::string(derives))) << c.fixed << "\n" << output;
   }
 }
 

@@ -328,7 +328,7 @@ ln d/out d/link
 FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_AT=100000000 FAULT_SIGNAL=9 FAULT_SIGNAL_AFTER=write \
   run_shim in d/out
 expect_status 137
-kept=$(cd d && ls -A | grep -v -e '^out$' -e '^link$')
+kept=$(find d -mindepth 1 -maxdepth 1 ! -name out ! -name link -printf '%f\n')
 [[ "d/$kept" =~ ^$temp_out$ ]] || fail "d holds: $(ls -A d | tr '\n' ' ')"
 [ -n "$kept" ] && expect_file "$good_out" "d/$kept"
 cmp -s -n "$(stat -c %s "$good_out")" "$good_out" d/out || fail "d/out does not begin with the output"
@@ -930,10 +930,10 @@ pid=$!
 exec 3<>d/fifo
 printf 'p(X)<-q(X)\n' >&3
 for _ in $(seq 50); do
-  [ -n "$(ls -A d | grep -v -e '^out$' -e '^fifo$')" ] && break
+  [ -n "$(find d -mindepth 1 -maxdepth 1 ! -name out ! -name fifo)" ] && break
   sleep 0.1
 done
-[ -n "$(ls -A d | grep -v -e '^out$' -e '^fifo$')" ] || fail "no temporary output appeared"
+[ -n "$(find d -mindepth 1 -maxdepth 1 ! -name out ! -name fifo)" ] || fail "no temporary output appeared"
 kill -TERM "$pid"
 wait "$pid"
 status=$?

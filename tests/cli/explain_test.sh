@@ -2,7 +2,8 @@
 # --explain through the binary: the derivation of rows found (input rows,
 # rows of one rule and of several, rows appended to an input table, shared
 # rows, a condition that assigns, a rule that reads its own head's table), the
-# notes on rows not found, prefixes, "-" as INPUT, and the command line.
+# notes on rows not found, prefixes, "-" as INPUT, deep trees, and the command
+# line.
 # Usage: explain_test.sh RELCALC
 set -u
 relcalc=$1
@@ -97,6 +98,39 @@ EOF
 expect missing 1 --explain="old('cid',20)" --explain="old('dan')" --explain="anc('ann')" \
   --explain="anc('ann','cid')" --explain="olt('ann')" --explain="person('ann',7)" family.txt
 
+# The notes on rows that are not there, where the first value is in no row:
+# an atom whose rows a condition turns away, rows that hold other values
+# asked for, and text values asked for without their quotes.
+cat >notes.txt <<'EOF'
+ok(H,T)<-commit(H,T),T>100
+city(N,C)<-lives(N,C)
+
+commit(H,T)
+'a',50
+'b',200
+
+lives(N,C)
+'ann','oslo'
+'bob',rome
+EOF
+cat >notes.err <<'EOF'
+relcalc: no row ok('a') in table ok
+  note: no row of ok begins with 'a'; it has 1 row
+  note: not by notes.txt:1: ok(H,T)<-commit(H,T),T>100, as every row of commit with H='a' is turned away: the first, commit('a',50) at notes.txt:5, fails T>100
+relcalc: no row city('cid',rome) in table city
+  note: no row of city begins with 'cid'; the nearest rows hold one of its values: city('bob',rome)
+  note: not by notes.txt:2: city(N,C)<-lives(N,C), as lives(N,C) matches no row of lives with N='cid' and C=rome
+relcalc: no row city(ann) in table city
+  note: did you mean city('ann')? a text value is written in quotes
+relcalc: no row city(bob,rome) in table city
+  note: did you mean city('bob',rome)? a text value is written in quotes
+relcalc: no row city(cid) in table city
+  note: no row of city begins with cid; it has 2 rows
+  note: not by notes.txt:2: city(N,C)<-lives(N,C), as lives(N,C) matches no row of lives with N=cid
+EOF
+expect notes 1 --explain="ok('a')" --explain="city('cid',rome)" --explain="city(ann)" \
+  --explain="city(bob,rome)" --explain="city(cid)" notes.txt
+
 cat >rules.txt <<'EOF'
 par(X,Y)<-extra(X,Y)
 anc(X,Y)<-par(X,Y)
@@ -184,6 +218,47 @@ q(1,'a') by order.txt:1: q(X,Y)<-t(X,Y)
   t(X,Y) matched t(1,'a') at order.txt:5
 EOF
 expect order 0 --explain="q()" order.txt
+
+# Below twelve levels a line keeps the indent of the twelfth and begins
+# with its level, so that a chain of n rules prints O(n) bytes: a chain of
+# 14 rules exactly, and one of 100,000 by its size and its last lines.
+chain() {
+  local i
+  for ((i = 1; i <= $1; i++)); do echo "r$i(X)<-r$((i - 1))(X)"; done
+  printf '\nr0(A)\n%s\n' "'x'"
+}
+chain 14 >chain14.txt
+{
+  echo "r14('x') by chain14.txt:14: r14(X)<-r13(X)"
+  for ((i = 13; i >= 0; i--)); do
+    depth=$((14 - i))
+    if ((depth <= 12)); then
+      printf '%*s' $((2 * depth)) ''
+    else
+      printf '%24s[%d] ' '' "$depth"
+    fi
+    if ((i > 0)); then
+      echo "r$i(X) matched r$i('x') by chain14.txt:$i: r$i(X)<-r$((i - 1))(X)"
+    else
+      echo "r0(X) matched r0('x') at chain14.txt:17"
+    fi
+  done
+} >deep.out
+expect deep 0 --explain="r14()" chain14.txt
+chain 100000 >chain.txt
+# (At most a byte over the bound is kept, so that a fault cannot fill the disk.)
+"$relcalc" --explain="r100000()" chain.txt 2>chain.err | head -c 12000001 >chain.out
+status=${PIPESTATUS[0]}
+lines=$(wc -l <chain.out)
+bytes=$(wc -c <chain.out)
+last=$(tail -n 1 chain.out)
+if [ "$status" != 0 ] || [ -s chain.err ] || [ "$lines" != 100001 ] ||
+  [ "$bytes" -gt 12000000 ] ||
+  [ "$last" != "$(printf '%24s' '')[100000] r0(X) matched r0('x') at chain.txt:100003" ]; then
+  echo "FAIL [chain]: status $status, $lines lines, $bytes bytes, last line: $last"
+  head -c 300 chain.err
+  failed=1
+fi
 
 # The command line: --explain takes one operand and no option of a run
 # that writes its output; a ROW must name its table and hold parentheses.

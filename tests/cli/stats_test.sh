@@ -65,7 +65,8 @@ fi
 # A name's bytes that are not UTF-8 are written as U+FFFD; UTF-8 as it is.
 printf 'c\351(A)<-t(A)\nd\303\251(A)<-t(A)\n\nt(A)\n1\n' >latin1.txt
 "$relcalc" --stats-json=latin1.json latin1.txt latin1.out || fail "--stats-json on latin1.txt exits with $?"
-grep -qF '"table":"c\ufffd"' latin1.json && grep -qF "\"table\":\"d$(printf '\303\251')\"" latin1.json ||
+grep -qF "\"table\":\"c$(printf '\357\277\275')\"" latin1.json &&
+  grep -qF "\"table\":\"d$(printf '\303\251')\"" latin1.json ||
   fail "a name's bytes: $(cat -A latin1.json)"
 if command -v python3 >/dev/null; then
   python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' latin1.json ||
@@ -77,7 +78,9 @@ cmp -s s.json both.json || [ "$(sed 's/[0-9.]*//g' s.json)" = "$(sed 's/[0-9.]*/
   fail "--stats-json=- writes another object"
 [ -s both.err ] || fail "--stats with --stats-json prints no table"
 
-# A chain is sorted; rows that need exchanges count them.
+# A chain is sorted, and the exchanges that the sort stands for are counted
+# (3, 2, 1, 0: each row is exchanged with every one after it); rows that are
+# no chain count the exchanges they make.
 cat >order.txt <<'EOF'
 c(X)<-t(X,Y)
 q(X,Y)<-t(X,Y)
@@ -89,7 +92,7 @@ t(A,B)
 0,0
 EOF
 "$relcalc" --stats-json=o.json order.txt order.out || fail "--stats-json on order.txt exits with $?"
-grep -qF '{"name":"c","rows":4,"columns":1,"ordering":"chain","passes":0,"exchanges":0,' o.json ||
+grep -qF '{"name":"c","rows":4,"columns":1,"ordering":"chain","passes":0,"exchanges":6,' o.json ||
   fail "c is not shown as a chain: $(cat o.json)"
 grep -qF '{"name":"q","rows":4,"columns":2,"ordering":"simulated","passes":3,"exchanges":1,' o.json ||
   fail "the exchanges of q are not counted: $(cat o.json)"

@@ -25,12 +25,12 @@ relcalc::recorded_run recorded(const std::string& input) {
   {
     relcalc::line_reader in(input);
     relcalc::recorded_run first;
-    relcalc::run_recorded(in, {}, first);
+    relcalc::record_run(in, {}, first);
     for (const auto& [name, at] : first.index) every_table.push_back(name);
   }
   relcalc::line_reader in(input);
   relcalc::recorded_run run;
-  relcalc::run_recorded(in, every_table, run);
+  relcalc::record_run(in, every_table, run);
   return run;
 }
 
@@ -70,9 +70,10 @@ TEST(ExplainPropertyTest, EveryRowIsExplained) {
         shown.push_back(p.text);
       }
     }
-    std::string out, errors;
+    std::string out;
+    std::vector<relcalc::unexplained> errors;
     ASSERT_TRUE(relcalc::explain_rows(run, "in", patterns, 1, out, errors))
-        << "seed " << seed << ": " << errors << "input:\n"
+        << "seed " << seed << ": " << relcalc::unexplained_text(errors, "relcalc") << "input:\n"
         << input;
     std::size_t at = 0;
     for (const std::string& row : shown) {

@@ -16,7 +16,9 @@ struct explained {
 
 explained explain(const std::string& input, std::vector<std::string> rows) {
   explained e;
-  e.found = explain_text(input, "in.txt", rows, e.out, e.errors);
+  std::vector<unexplained> errors;
+  e.found = explain_text(input, "in.txt", rows, e.out, errors);
+  e.errors = unexplained_text(errors, "relcalc");
   return e;
 }
 
@@ -58,9 +60,8 @@ TEST(Explain, SaysWhyARowIsNotThere) {
   EXPECT_EQ(e.errors,
             "relcalc: no row old('cid') in table old\n"
             "  note: no row of old begins with 'cid'; it has 2 rows\n"
-            "  note: not by in.txt:2: old(N,A)<-person(N,A),A>40, as person(N,A) matches no row "
-            "of person with N='cid'; the first that agrees, person('cid',20) at in.txt:13, fails "
-            "A>40\n"
+            "  note: not by in.txt:2: old(N,A)<-person(N,A),A>40, as every row of person with "
+            "N='cid' is turned away: the first, person('cid',20) at in.txt:13, fails A>40\n"
             "relcalc: no row olt('ann') in table olt\n"
             "  note: there is no table olt; did you mean 'old'?\n");
 }

@@ -43,6 +43,7 @@ printf 'x\n' >-x.txt
 cp out.txt ./-x.txt
 
 program=$export program_name=relcalc-export out_file=stdout err_file=stderr
+# shellcheck source=../check_program.sh
 . "$tests/check_program.sh"
 
 # The tables and formats; options anywhere, "--", a FILE that looks like an

@@ -13,6 +13,7 @@
 #include "import_table.h"
 #include "random_input.h"
 #include "run.h"
+#include "separator_guess.h"
 
 namespace relcalc {
 namespace {
@@ -20,8 +21,9 @@ namespace {
 using relcalc_test::export_text;
 
 // Random CSV files in their normal form: quotes only where needed, LF line
-// ends, column names that are names already and values that relcalc-import
-// need not change (no apostrophe or line break in text).
+// ends, values that relcalc-import need not change (no apostrophe or line
+// break in text), and column names that are names already but for a few
+// that it must change and report.
 class csv_maker {
  public:
   explicit csv_maker(unsigned seed) : rng_(seed) {}
@@ -31,7 +33,10 @@ class csv_maker {
     const int columns = pick(1, 4);
     std::vector<bool> numbers;
     for (int c = 0; c < columns; ++c) {
-      records[0].push_back(static_cast<char>('A' + c) + word("abz09_", 3));
+      std::string name = static_cast<char>('A' + c) + word("abz09_", 3);
+      if (pick(0, 7) == 0) name.insert(static_cast<std::size_t>(pick(0, 1)), word(" .*'", 1));
+      if (pick(0, 15) == 0) name.clear();
+      records[0].push_back(std::move(name));
       numbers.push_back(pick(0, 1) == 0);
     }
     const int rows = pick(0, 12);
@@ -93,22 +98,23 @@ std::string normal_csv(const std::vector<std::vector<std::string>>& records) {
 }
 
 // The block relcalc-import writes for `csv` as the table x, or "" when it
-// would report a change.
+// would report a change or a separator other than a comma.
 std::string import_block(const std::string& csv) {
   import_request request;
   request.name = "x";
+  const separator_guess guess = guess_separator(csv, true, '\0', false);
+  if (guess.line != 0) return "";
   table_plan plan;
   import_error error;
-  csv_reader first(csv, csv_format{});
+  csv_reader first(csv, guess.format);
   if (!plan_table(first, request, plan, error)) {
     ADD_FAILURE() << error.message << "\n" << csv;
     return "";
   }
-  for (const change_tally& tally : plan.changes)
-    if (tally.total > 0) return "";
+  if (!describe_changes(plan).empty()) return "";
   std::string block;
   output_buffer out(&block);
-  csv_reader second(csv, csv_format{});
+  csv_reader second(csv, guess.format);
   block_written written;
   EXPECT_TRUE(write_table_block(second, plan, out, written));
   out.flush();

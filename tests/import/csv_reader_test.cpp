@@ -10,8 +10,9 @@
 namespace relcalc {
 namespace {
 
-// Every record as "LINE:[field][field]", a blank one marked with "_", joined
-// by " "; a malformed record ends the dump as "!LINE".
+// Every record as "LINE:[field][field]", a blank one marked with "_" and a
+// comment line with "#", joined by " "; a malformed record ends the dump as
+// "!LINE".
 std::string dump(csv_reader& reader) {
   std::string s;
   csv_record record;
@@ -19,6 +20,7 @@ std::string dump(csv_reader& reader) {
     if (!s.empty()) s += ' ';
     s += std::to_string(record.line) + ':';
     if (record.blank) s += '_';
+    if (record.comment) s += '#';
     for (std::string_view field : record.fields) {
       s += '[';
       s += field;
@@ -70,6 +72,7 @@ std::string dump_through_file(std::string_view text, csv_format format, std::siz
 
 const csv_format kCsv{',', true};
 const csv_format kTsv{'\t', false};
+const csv_format kCsvComments{',', true, '#'};
 
 struct reader_case {
   const char* text;
@@ -121,6 +124,13 @@ const reader_case kCases[] = {
     {"a\tb\tc\r\n\"q\"\t\"x,y\n", kTsv, "1:[a][b][c] 2:[\"q\"][\"x,y]"},
     {"a\t\t\n\n", kTsv, "1:[a][][] 2:_[]"},
     {"a\tb\rc\td\r", kTsv, "1:[a][b] 2:[c][d]"},
+    // Comment lines: a line that begins with the comment character, quotes
+    // and delimiters in it ordinary bytes, up to any line end; the character
+    // elsewhere, or at the start of a line inside a quoted field, is data.
+    {"#x,\"y\n#\r\na,#b\r#c", kCsvComments, "1:#[#x,\"y] 2:#[#] 3:[a][#b] 4:#[#c]"},
+    {"\"a\n#b\",c\n#\r", kCsvComments, "1:[a\n#b][c] 3:#[#]"},
+    {"\xEF\xBB\xBF#x\n", kCsvComments, "1:#[#x]"},
+    {"#x\n", kCsv, "1:[#x]"},
 };
 
 TEST(CsvReader, SplitsRecordsAndFields) {

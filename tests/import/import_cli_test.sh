@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # relcalc-import's command line, through the binary: options anywhere, "--",
 # the messages and exit statuses of wrong command lines and bad inputs,
-# standard input, the table name, and nothing written on any error.
+# standard input, the table name, the separator guessed and the options that
+# read real files (--pad, --comment, --decimals), and nothing written on any
+# error.
 # Usage: import_cli_test.sh RELCALC_IMPORT RELCALC VERSION CHANGE_SHIM
 # In a cross build, RELCALC_EMULATOR is set and the shim is preloaded into the
 # emulated program alone, through qemu-user's QEMU_SET_ENV.
@@ -24,6 +26,7 @@ printf 'a,b\n1,2\n3\n' >short.csv
 printf 'x\n' >-x.csv
 
 program=$import program_name=relcalc-import out_file=out err_file=err
+# shellcheck source=../check_program.sh
 . "$tests/check_program.sh"
 
 # Options anywhere, "--" ending them, a FILE that looks like an option.
@@ -55,14 +58,14 @@ check 2 "" "relcalc-import: --number: no column 'age' (the table has 2)"$'\n'"$t
 check 2 "" "relcalc-import: column 'id' is both --text and --number"$'\n'"$try" --text=id --number=1 people.csv
 
 # Bad inputs: exit 1, one message, nothing written.
-check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2" short.csv
+check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record with empty fields)" short.csv
 check 1 "" "relcalc-import: people.csv:2: column 2 (Name): 'ann' is not a decimal integer (digits with an optional '-', no leading zero)" --number=Name people.csv
 # A value's control bytes are shown escaped, never sent to the terminal.
 printf 'n\n1\033]0;t\a\033[2J\n' >control.csv
 check 1 "" "relcalc-import: control.csv:2: column 1 (n): '1\\x1b]0;t\\x07\\x1b[2J' is not a decimal integer (digits with an optional '-', no leading zero)" --number=n control.csv
 cat short.csv | "$import" >out 2>err
 [ $? = 1 ] && [ ! -s out ] &&
-  [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2" ] ||
+  [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record with empty fields)" ] ||
   { echo "FAIL: a malformed record through a pipe: $(cat out err)"; failed=1; }
 cat people.csv | TMPDIR=$work/none "$import" >out 2>err
 [ $? = 1 ] && [ ! -s out ] &&
@@ -72,6 +75,47 @@ check 1 "" "relcalc-import: missing.csv: No such file or directory" missing.csv
 check 1 "" "relcalc-import: 'no such.csv': No such file or directory" "no such.csv"
 check 1 "" "relcalc-import: .: Is a directory" .
 check 1 "" "relcalc-import: standard input: empty input: no record, so no columns"
+
+# The separator guessed from the first records, and said where it is not a
+# comma; --delimiter and --tsv choose it. A pipe is guessed from its copy,
+# so nothing of it is lost, however long.
+printf 'a;b;c\n1;2;3\n' >semi.csv
+printf 'a\tb\n"x"\t1,5\n' >tabs.tsv
+semi_note="relcalc-import: semi.csv:1: fields guessed to be separated by ';', as --delimiter=';' reads them"
+check 0 $'\nsemi(a,b,c)\n1,2,3\n' "$semi_note" semi.csv
+check 0 $'\nsemi(a_b_c)\n\'1;2;3\'\n' "relcalc-import: semi.csv:1: 1 column name changed to fit a header line, first \"a;b;c\" as a_b_c" --delimiter=, semi.csv
+check 0 $'\ntabs(a,b)\n\'"x"\',\'1,5\'\n' "relcalc-import: tabs.tsv:1: fields guessed to be separated by tabs, as --tsv reads them" tabs.tsv
+check 0 $'\ntabs(a,b)\n\'"x"\',\'1,5\'\n' "" --tsv tabs.tsv
+stdin=semi.csv check 0 $'\ntable(a,b,c)\n1,2,3\n' "${semi_note/semi.csv/standard input}"
+awk 'BEGIN { print "k|v"; for (i = 0; i < 100000; i++) print i "|x" }' | "$import" >out 2>err
+[ $? = 0 ] && [ "$(wc -l <out)" = 100002 ] && [ "$(sed -n 3p out)" = "0,'x'" ] &&
+  [ "$(cat err)" = "relcalc-import: standard input:1: fields guessed to be separated by '|', as --delimiter='|' reads them" ] ||
+  { echo "FAIL: a long pipe separated by '|': $(head -c 300 out; cat err)"; failed=1; }
+
+# --pad, --comment and --decimals, each change they make reported.
+printf '## made by hand\nName,Adj. Close*,,qty\nann,459.9,x\n# gone\nbob,-0.5,y,2\n' >real.csv
+check 0 $'\nreal(Name,Adj_Close,c3,qty)\n\'ann\',45990,\'x\',\n\'bob\',-50,\'y\',2\n' "relcalc-import: real.csv:1: 1 comment line skipped (2 in all)
+relcalc-import: real.csv:2: 1 column name changed to fit a header line, first \"Adj. Close*\" as Adj_Close
+relcalc-import: real.csv:2: 1 column name empty or of punctuation alone named after its position, first \"\" as c3
+relcalc-import: real.csv:3: 1 short record padded with empty fields (1 in all)" --comment='#' --pad --decimals='Adj. Close*:2' real.csv
+# The example of the manual page.
+printf '## prices, 2026\nitem;price;stock\npear;1.25;3\nfig;0.5\n' >prices.csv
+check 0 $'\nprices(item,price,stock)\n\'pear\',125,3\n\'fig\',50,\n' "relcalc-import: prices.csv:2: fields guessed to be separated by ';', as --delimiter=';' reads them
+relcalc-import: prices.csv:1: 1 comment line skipped (1 in all)
+relcalc-import: prices.csv:4: 1 short record padded with empty fields (1 in all)" --comment='#' --pad --decimals=price:2 prices.csv
+check 1 "" "relcalc-import: real.csv:2: a record of 4 fields, where the header (line 1) has 1 (it begins with '#': --comment='#' skips comment lines)" real.csv
+printf 'p,q\n1.5,2\n1.25,3\n' >dec.csv
+check 1 "" "relcalc-import: dec.csv:3: column 1 (p): '1.25' has more than 1 digit after the point (--decimals=p:1)" --decimals=p:1 dec.csv
+check 1 "" "relcalc-import: dec.csv:2: column 1 (p): '1.5' is a decimal, not an integer (--decimals=p:1 writes such values as integers)" --number=p dec.csv
+check 0 $'\ndec(p,q)\n150,20\n125,30\n' "" --decimals=p:2 --decimals=2:1 dec.csv
+check 2 "" "relcalc-import: --decimals takes COLUMN:DIGITS, DIGITS from 1 to 9, not 'p:0'"$'\n'"$try" --decimals=p:0 dec.csv
+check 2 "" "relcalc-import: --decimals takes COLUMN:DIGITS, DIGITS from 1 to 9, not 'p'"$'\n'"$try" --decimals=p dec.csv
+check 2 "" "relcalc-import: --decimals: no column 'r' (the table has 2)"$'\n'"$try" --decimals=r:2 dec.csv
+check 2 "" "relcalc-import: column 'p' is both --number and --decimals"$'\n'"$try" --number=p --decimals=p:2 dec.csv
+check 2 "" "relcalc-import: --comment takes one character other than the separator and line ends, not '##'"$'\n'"$try" --comment='##' dec.csv
+check 2 "" "relcalc-import: --comment takes one character other than the separator and line ends, not ','"$'\n'"$try" --comment=, dec.csv
+check 2 "" "relcalc-import: --comment takes one character other than the separator and line ends, not ';'"$'\n'"$try" --delimiter=';' --comment=';' dec.csv
+check 2 "" "relcalc-import: option '--pad' doesn't allow an argument"$'\n'"$try" --pad=1 dec.csv
 
 # Help and version on standard output; a full standard output is an error.
 "$import" --help >out 2>err && [ "$(head -n 1 out)" = "Usage: relcalc-import [OPTION]... [FILE]" ] &&

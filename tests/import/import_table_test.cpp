@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "decimal_scaling.h"
 #include "import_command.h"
 #include "input.h"
 #include "line_reader.h"
@@ -18,6 +19,7 @@ using namespace std::string_view_literals;
 
 const csv_format kCsv{',', true};
 const csv_format kTsv{'\t', false};
+const csv_format kCsvComments{',', true, '#'};
 
 // Both passes over `text`, as relcalc-import runs them, in chunks of 7 bytes
 // so that most inputs have several: the block written, then one line
@@ -37,22 +39,30 @@ std::string convert(std::string_view text, csv_format format, const import_reque
   block_written written;
   EXPECT_TRUE(write_table_block(second, plan, out, written));
   out.flush();
-  for (std::size_t k = 0; k < kChangeKinds; ++k)
-    if (plan.changes[k].total > 0)
-      block += std::to_string(plan.changes[k].first_line) + ": " +
-               describe_change(static_cast<change_kind>(k), plan.changes[k]) + "\n";
+  for (const change_report& report : describe_changes(plan))
+    block += std::to_string(report.line) + ": " + report.text + "\n";
   return block;
 }
 
 // The request of relcalc-import's command line for the table t, with the
-// columns `text` and `number` forced to their kinds.
+// columns `text`, `number` and `decimals` forced to their kinds.
 import_request named(bool header = true, const std::vector<std::string>& text = {},
-                     const std::vector<std::string>& number = {}) {
-  return import_request{"t", header,
-                        [text, number](const table& columns, const std::vector<std::string>& fields,
-                                       std::vector<forced_kind>& kinds) {
-                          return choose_forced_columns(text, number, columns, fields, kinds);
-                        }};
+                     const std::vector<std::string>& number = {},
+                     const std::vector<decimal_column>& decimals = {}, bool pad = false) {
+  return import_request{
+      "t", header, pad,
+      [text, number, decimals](const table& columns, const std::vector<std::string>& fields,
+                               std::vector<forced_column>& kinds) {
+        return choose_forced_columns(text, number, decimals, columns, fields, kinds);
+      }};
+}
+
+// The same with short records padded.
+import_request padded() { return named(true, {}, {}, {}, true); }
+
+// The same with the column `column` scaled by `digits` digits.
+import_request scaled(const std::string& column, int digits) {
+  return named(true, {}, {}, {{column, digits}});
 }
 
 struct import_case {
@@ -70,7 +80,8 @@ const import_case kCases[] = {
     {"a,b,c\n2147483648,-2147483649,60.5\n", kCsv, named(),
      "\nt(a,b,c)\n'2147483648','-2147483649','60.5'\n"},
     {"hex,n\n10de,1\n1000,2\n", kCsv, named(), "\nt(hex,n)\n'10de',1\n'1000',2\n"},
-    {"a, b\n1, 2\n", kCsv, named(), "\nt(a,b)\n1,' 2'\n"},
+    {"a, b\n1, 2\n", kCsv, named(),
+     "\nt(a,b)\n1,' 2'\n1: 1 column name changed to fit a header line, first \" b\" as b\n"},
     // Empty values: '' in text, empty in numbers wherever they stand (a row
     // that ends in a comma reads its last value as empty), except in a
     // one-column table, where an empty line would end the block. A column
@@ -108,7 +119,9 @@ const import_case kCases[] = {
     {"\"1\",\"2\"\n", kCsv, named(false), "\nt(c1,c2)\n1,2\n"},
     // Header names made into names a header line holds.
     {"Airport ID,\"Name (short), en\",,Größe\n1,2,3,4\n", kCsv, named(),
-     "\nt(Airport_ID,Name_short_en,c3,Größe)\n1,2,3,4\n"},
+     "\nt(Airport_ID,Name_short_en,c3,Größe)\n1,2,3,4\n1: 2 column names changed to fit a header "
+     "line, first \"Airport ID\" as Airport_ID\n1: 1 column name empty or of punctuation alone "
+     "named after its position, first \"\" as c3\n"},
     {"a\n", kCsv, named(), "\nt(a)\n"},
     {"\xEF\xBB\xBFid,n\n1,2\n", kCsv, named(true, {"id"}),
      "\nt(id,n)\n'1',2\n1: 1 byte-order mark skipped (1 in all)\n"},
@@ -117,11 +130,14 @@ const import_case kCases[] = {
     {"a;b\n\"x;y\";1\n", csv_format{';', true}, named(), "\nt(a,b)\n'x;y',1\n"},
     // Kinds forced by name (as written or as in the input) or by position.
     {"id,Zip Code\n1,01234\n", kCsv, named(true, {"Zip Code"}, {"id"}),
-     "\nt(id,Zip_Code)\n1,'01234'\n"},
+     "\nt(id,Zip_Code)\n1,'01234'\n1: 1 column name changed to fit a header line, first \"Zip "
+     "Code\" as Zip_Code\n"},
     {"id,zip\n1,2\n", kCsv, named(true, {"id"}, {"1"}),
      "usage: column 'id' is both --text and --number"},
     {"id,zip\n1,01234\n", kCsv, named(true, {"1"}), "\nt(id,zip)\n'1','01234'\n"},
-    {"id,Zip Code\n1,5\n", kCsv, named(true, {"Zip_Code"}, {}), "\nt(id,Zip_Code)\n1,'5'\n"},
+    {"id,Zip Code\n1,5\n", kCsv, named(true, {"Zip_Code"}, {}),
+     "\nt(id,Zip_Code)\n1,'5'\n1: 1 column name changed to fit a header line, first \"Zip "
+     "Code\" as Zip_Code\n"},
     {"x,y\n,\n", kCsv, named(true, {}, {"x"}), "\nt(x,y)\n,''\n"},
     {"x,2024\n1,2\n", kCsv, named(true, {"2024"}), "\nt(x,2024)\n1,'2'\n"},
     {"x,y\n1,2\n", kCsv, named(true, {"z"}), "usage: --text: no column 'z' (the table has 2)"},
@@ -130,16 +146,19 @@ const import_case kCases[] = {
     {"x,y\n1,2\n", kCsv, named(true, {"0"}), "usage: --text: no column '0' (the table has 2)"},
     // Errors: nothing is written.
     {"a,b\n1,60.5\n", kCsv, named(true, {}, {"b"}),
-     "error 2: column 2 (b): '60.5' is a decimal, not an integer"},
+     "error 2: column 2 (b): '60.5' is a decimal, not an integer (--decimals=b:1 writes such "
+     "values as integers)"},
     {"a\n1\n99999999999\n", kCsv, named(true, {}, {"a"}),
      "error 3: column 1 (a): '99999999999' is outside the 32-bit range"},
     {"a\n007\n", kCsv, named(true, {}, {"a"}),
      "error 2: column 1 (a): '007' is not a decimal integer (digits with an optional '-', no "
      "leading zero)"},
     {"a,b\n1,2\n3\n", kCsv, named(),
-     "error 3: a record of 1 field, where the header (line 1) has 2"},
+     "error 3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record "
+     "with empty fields)"},
     {"1,2,3\n\"x\ny\",2\n", kCsv, named(false),
-     "error 2: a record of 2 fields, where the first record (line 1) has 3"},
+     "error 2: a record of 2 fields, where the first record (line 1) has 3 (--pad fills a short "
+     "record with empty fields)"},
     // A file separated by another character, which both records hold as
     // often, is named with the option that reads it; not where the counts
     // differ, nor the delimiter read with.
@@ -152,10 +171,62 @@ const import_case kCases[] = {
     {"a;b\n1;2;3,4\n", kCsv, named(),
      "error 2: a record of 2 fields, where the header (line 1) has 1"},
     {"a;b\n1;2\n3\n", csv_format{';', true}, named(),
-     "error 3: a record of 1 field, where the header (line 1) has 2"},
+     "error 3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record "
+     "with empty fields)"},
     {"a\n\"open\n", kCsv, named(),
      "error 2: unclosed quote: the quoted field that begins here runs to the end of the input"},
     {"", kCsv, named(), "error 0: empty input: no record, so no columns"},
+    // Comment lines, before the header and after it, are skipped and
+    // counted; a comment character elsewhere, or on a line inside a quoted
+    // field, is data.
+    {"# made by x\n#\na,b\n1,2\n# \"half\n3,#4\n", kCsvComments, named(),
+     "\nt(a,b)\n1,'2'\n3,'#4'\n1: 1 comment line skipped (3 in all)\n"},
+    {"a\n\"x\n# y\"\n", kCsvComments, named(),
+     "\nt(a)\n'x # y'\n2: 1 line break replaced by a space (1 in all)\n"},
+    {"#a,b\n#1,2\n", kCsvComments, named(), "error 0: no record but comment lines, so no columns"},
+    {"## x\na,b\n", kCsv, named(),
+     "error 2: a record of 2 fields, where the header (line 1) has 1 (it begins with '#': "
+     "--comment='#' skips comment lines)"},
+    {"#a,b\n1,2\n", kCsv, named(),
+     "\nt(a,b)\n1,2\n1: 1 column name changed to fit a header line, "
+     "first \"#a\" as a\n"},
+    // --pad: a short record gets empty fields, of the column's kind; a long
+    // one is still an error.
+    {"a,b,c\nx\ny,7\nz,8,w\n", kCsv, padded(),
+     "\nt(a,b,c)\n'x',,''\n'y',7,''\n'z',8,'w'\n2: 1 short record padded with empty fields (2 in "
+     "all)\n"},
+    {"a,b\n1,2,3\n", kCsv, padded(),
+     "error 2: a record of 3 fields, where the header (line 1) has 2"},
+    // Every header field changed on its way to a name is reported, with
+    // the first of each kind shown as the input has it.
+    {"'popul',\"a\nb\",\"x\"\"y\"\n1,2,3\n", kCsv, named(),
+     "\nt(popul,a_b,x_y)\n1,2,3\n1: 3 column names changed to fit a header line, first "
+     "\"'popul'\" as popul\n"},
+    {"\"a\tb\x01\",\"(\"\")\",,x\n1,2,3,4\n", kCsv, named(),
+     "\nt(a_b,c2,c3,x)\n1,2,3,4\n1: 1 column name changed to fit a header line, first "
+     "\"a\\tb\\x01\" as a_b\n1: 2 column names empty or of punctuation alone named after their "
+     "positions, first \"(\"\")\" as c2\n"},
+    {"\xEF\xBB\xBF# x\nA b,c\n1,2\n", kCsvComments, named(),
+     "\nt(A_b,c)\n1,2\n1: 1 byte-order mark skipped (1 in all)\n1: 1 comment line skipped (1 in "
+     "all)\n2: 1 column name changed to fit a header line, first \"A b\" as A_b\n"},
+    // --decimals: the column's decimal numbers as integers in units of
+    // 10^-digits; empty values stay empty.
+    {"n,p\na,459.9\nb,-0.5\nc,12\nd,\ne,+.25\nf,3.\ng,-21474836.48\n", kCsv, scaled("p", 2),
+     "\nt(n,p)\n'a',45990\n'b',-50\n'c',1200\n'd',\n'e',25\n'f',300\n'g',-2147483648\n"},
+    {"p\n1.5\n\n", kCsv, scaled("1", 1),
+     "\nt(p)\n15\n''\n3: 1 empty number in a one-column table written as '' (1 in all)\n"},
+    {"n,p\na,1.25\nb,459.999\n", kCsv, scaled("p", 2),
+     "error 3: column 2 (p): '459.999' has more than 2 digits after the point (--decimals=p:2)"},
+    {"n,p\na,1e3\n", kCsv, scaled("p", 2),
+     "error 2: column 2 (p): '1e3' is not a decimal number (digits with an optional '-' and '.')"},
+    {"n,p\na,21474836.48\n", kCsv, scaled("p", 2),
+     "error 2: column 2 (p): '21474836.48' is outside the 32-bit range once scaled by "
+     "--decimals=p:2"},
+    {"p\n1\n", kCsv, named(true, {"p"}, {}, {{"p", 1}}),
+     "usage: column 'p' is both --text and --decimals"},
+    {"p\n1\n", kCsv, named(true, {}, {}, {{"p", 1}, {"1", 2}}),
+     "usage: --decimals gives column 'p' both 1 and 2 digits"},
+    {"p\n1\n", kCsv, scaled("q", 1), "usage: --decimals: no column 'q' (the table has 1)"},
 };
 
 TEST(ImportTable, WritesTheBlockAndReportsEveryChange) {
@@ -170,6 +241,48 @@ TEST(ImportTable, PlainInt32IsStrict) {
                       "1.0"};
   for (const char* s : yes) EXPECT_TRUE(is_plain_int32(s)) << s;
   for (const char* s : no) EXPECT_FALSE(is_plain_int32(s)) << s;
+}
+
+// Decimal numbers in units of 10^-digits: every form, the 32-bit range at
+// both ends, and digit strings far too long for it.
+TEST(ImportTable, ScalesDecimals) {
+  struct {
+    const char* field;
+    int digits;
+    decimal_reading reading;
+    std::int32_t value;
+  } cases[] = {
+      {"459.9", 2, decimal_reading::scaled, 45990},
+      {"-0.5", 2, decimal_reading::scaled, -50},
+      {"12", 2, decimal_reading::scaled, 1200},
+      {"+.5", 1, decimal_reading::scaled, 5},
+      {"7.", 1, decimal_reading::scaled, 70},
+      {"-0", 1, decimal_reading::scaled, 0},
+      {"007.10", 3, decimal_reading::scaled, 7100},
+      {"0.000000001", 9, decimal_reading::scaled, 1},
+      {"2147483.647", 3, decimal_reading::scaled, 2147483647},
+      {"-2147483.648", 3, decimal_reading::scaled, -2147483647 - 1},
+      {"2147483.648", 3, decimal_reading::out_of_range, 0},
+      {"-2147483.649", 3, decimal_reading::out_of_range, 0},
+      {"99999999999999999999999", 1, decimal_reading::out_of_range, 0},
+      {"3", 9, decimal_reading::out_of_range, 0},
+      {"1.25", 1, decimal_reading::too_many_digits, 0},
+      {"1.50", 1, decimal_reading::too_many_digits, 0},
+      {"", 1, decimal_reading::not_decimal, 0},
+      {".", 1, decimal_reading::not_decimal, 0},
+      {"-", 1, decimal_reading::not_decimal, 0},
+      {"1.2.3", 3, decimal_reading::not_decimal, 0},
+      {"1e3", 1, decimal_reading::not_decimal, 0},
+      {" 1", 1, decimal_reading::not_decimal, 0},
+      {"1,5", 1, decimal_reading::not_decimal, 0},
+      {"--1", 1, decimal_reading::not_decimal, 0},
+      {"1.x", 5, decimal_reading::not_decimal, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t value = 0;
+    EXPECT_EQ(scale_decimal(c.field, c.digits, value), c.reading) << c.field;
+    EXPECT_EQ(value, c.value) << c.field;
+  }
 }
 
 // Random fields of the bytes that matter, written as CSV.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input.h"
@@ -76,12 +78,27 @@ TEST(OrderRows, FollowsTheExchangeOrdering) {
 // same bytes at every position. The alphabets hold quoted and unquoted values,
 // equal numbers in two spellings (7, 07) and texts that equal a number's
 // bytes, so that both the chain sort and the simulation run, and tables of
-// copies, of equal rows and of incomparable rows all occur.
+// copies, of equal rows and of incomparable rows all occur. The exchanges
+// counted must be those the literal exchanges make, also for a chain, whose
+// exchanges the program counts without making them.
 struct small_world {
   std::size_t width;
   std::size_t max_rows;
   std::vector<std::string_view> alphabet;
 };
+
+// The exchanges of rows with other bytes that the literal exchanges make on
+// `rows`: what ordering_stats::exchanges counts.
+std::uint64_t literal_exchanges(std::vector<literal_model::row> rows) {
+  std::uint64_t exchanges = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t j = i + 1; j < rows.size(); ++j)
+      if (literal_model::reccmp(rows[j], rows[i])) {
+        exchanges += rows[j] != rows[i] ? 1 : 0;
+        std::swap(rows[i], rows[j]);
+      }
+  return exchanges;
+}
 
 // Returns the number of tables compared.
 std::size_t check_every_table(const small_world& world) {
@@ -102,9 +119,17 @@ std::size_t check_every_table(const small_world& world) {
       std::vector<literal_model::row> expected = rows;
       literal_model::order_rows(expected);
       std::vector<literal_model::row> actual;
-      for (std::size_t r : exchange_order(store)) actual.push_back(rows[r]);
+      ordering_stats stats;
+      for (std::size_t r : exchange_order(store, default_search_kernel(), 1, &stats))
+        actual.push_back(rows[r]);
       if (actual != expected) {
         ADD_FAILURE() << "table " << tables << " of " << n << " rows differs";
+        return tables;
+      }
+      if (stats.exchanges != literal_exchanges(rows)) {
+        ADD_FAILURE() << "table " << tables << " of " << n << " rows: " << stats.exchanges
+                      << " exchanges counted, " << literal_exchanges(rows) << " made, method "
+                      << static_cast<int>(stats.method);
         return tables;
       }
       more = false;

@@ -2,14 +2,16 @@
 // every example of the gallery and the guide, loaded from the page's menu,
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
-// relcalc --warn; a click on a derived row shows what relcalc --explain
-// prints; a typo typed key by key is flagged at the native line and
-// column with its note; Stop ends a run that would take minutes; a run out
-// of memory says so; the size guard refuses a huge paste; a large input is
-// read-only and runs; a link carries the input; the page works from a web
-// server as from the disk; the longest
-// main-thread task while typing into the largest input the page takes is
-// printed. Leaves a screenshot of the page.
+// relcalc --warn; a derived row is marked under the pointer, and a click on
+// it shows what relcalc --explain prints; a typo typed key by key is flagged
+// at the native line and column with its note; a run that would take minutes
+// says what it is doing, and Stop ends it; a run out of memory says so; the
+// size guard refuses a huge paste; a large input is read-only and runs; a
+// link carries the input; a file opens from the button and from a drop; at
+// 420 px wide the derived tables get the room of their rows; the page works
+// from a web server as from the disk; the longest main-thread task while
+// typing into the largest input the page takes is printed. Leaves a
+// screenshot of the page.
 // Usage: node browser_test.mjs PAGE_DIR RELCALC PRINT_RANDOM_INPUTS SOURCE_ROOT
 //          NODE_PREFIX SCREENSHOT [RANDOM_COUNT]
 // Exits 77 (skipped) when puppeteer-core or Chromium is not there.
@@ -36,13 +38,20 @@ let puppeteer;
 try {
   puppeteer = createRequire(join(resolve(nodePrefix), "package.json"))("puppeteer-core");
 } catch {
-  skip("puppeteer-core is not installed under " + nodePrefix + " (npm install --prefix " +
-       nodePrefix + " puppeteer-core)");
+  skip(
+    "puppeteer-core is not installed under " +
+      nodePrefix +
+      " (npm install --prefix " +
+      nodePrefix +
+      " puppeteer-core)",
+  );
 }
 if (!existsSync(chromium)) skip("no Chromium at " + chromium + " (apt-get install chromium)");
 for (const program of [relcalc, printRandomInputs])
   if (!existsSync(program))
-    throw new Error(program + " is missing: build the native tests first (cmake --workflow --preset test)");
+    throw new Error(
+      program + " is missing: build the native tests first (cmake --workflow --preset test)",
+    );
 
 const work = mkdtempSync(join(tmpdir(), "relcalc-browser-"));
 let failures = 0;
@@ -98,30 +107,54 @@ await page.waitForSelector("body[data-ready]");
 
 // The findings shown, in relcalc's own form.
 async function shownFindings() {
-  return page.$$eval("#findings li", (items) => items.map((item) => {
-    if (item.dataset.more) return "... and " + item.dataset.more + " more like this [-W" + item.dataset.name + "]\n";
-    const message = item.childNodes[1].textContent.replace(/^warning: /, "");
-    const note = item.querySelector(".note");
-    return "input:" + item.dataset.line + ":" + item.dataset.column + ": warning: " + message +
-      " [-W" + item.dataset.name + "]\n" + (note ? "  " + note.textContent + "\n" : "");
-  }).join(""));
+  return page.$$eval("#findings li", (items) =>
+    items
+      .map((item) => {
+        if (item.dataset.more)
+          return "... and " + item.dataset.more + " more like this [-W" + item.dataset.name + "]\n";
+        const message = item.childNodes[1].textContent.replace(/^warning: /, "");
+        const note = item.querySelector(".note");
+        return (
+          "input:" +
+          item.dataset.line +
+          ":" +
+          item.dataset.column +
+          ": warning: " +
+          message +
+          " [-W" +
+          item.dataset.name +
+          "]\n" +
+          (note ? "  " + note.textContent + "\n" : "")
+        );
+      })
+      .join(""),
+  );
 }
 
 // Puts `text` in the editor as a paste would.
 async function setInput(text) {
-  await page.$eval("#input", (field, value) => {
-    field.value = value;
-    field.dispatchEvent(new Event("input", { bubbles: true }));
-  }, text);
+  await page.$eval(
+    "#input",
+    (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event("input", { bubbles: true }));
+    },
+    text,
+  );
 }
 
 // Runs what the editor holds; returns the download's bytes.
 async function runPage() {
   const runs = await page.$eval("body", (body) => Number(body.dataset.runs || 0));
   await page.click("#run");
-  await page.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, { timeout: 60000 }, runs);
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.runs || 0) > n,
+    { timeout: 60000 },
+    runs,
+  );
   const bytes = await page.$eval("#download", async (link) =>
-    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())));
+    Array.from(new Uint8Array(await (await fetch(link.href)).arrayBuffer())),
+  );
   return Buffer.from(bytes);
 }
 
@@ -132,14 +165,18 @@ async function compare(label, text) {
   const expected = native(text);
   const output = await runPage();
   if (!output.equals(expected.output)) {
-    fail(label + ": the output differs from the native one", "input:\n" + text +
-         "\nnative:\n" + expected.output + "\npage:\n" + output);
+    fail(
+      label + ": the output differs from the native one",
+      "input:\n" + text + "\nnative:\n" + expected.output + "\npage:\n" + output,
+    );
     return;
   }
   const findings = await shownFindings();
   if (findings !== expected.findings)
-    fail(label + ": the findings differ from relcalc --warn's",
-         "input:\n" + text + "\nnative:\n" + expected.findings + "\npage:\n" + findings);
+    fail(
+      label + ": the findings differ from relcalc --warn's",
+      "input:\n" + text + "\nnative:\n" + expected.findings + "\npage:\n" + findings,
+    );
 }
 
 // 1. A typo typed key by key is flagged as you type, where relcalc --check
@@ -149,27 +186,38 @@ async function compare(label, text) {
   await setInput("");
   await page.focus("#input");
   await page.keyboard.type(typo, { delay: 5 });
-  await page.waitForFunction(() =>
-    [...document.querySelectorAll("#findings li")].some((li) => li.dataset.name === "unknown-relation"),
-    { timeout: 10000 });
+  await page.waitForFunction(
+    () =>
+      [...document.querySelectorAll("#findings li")].some(
+        (li) => li.dataset.name === "unknown-relation",
+      ),
+    { timeout: 10000 },
+  );
   checks++;
   const findings = await shownFindings();
   const expected = nativeCheck(typo);
-  if (findings !== expected) fail("typed typo: the findings differ from relcalc --check's",
-                                  "native:\n" + expected + "\npage:\n" + findings);
+  if (findings !== expected)
+    fail(
+      "typed typo: the findings differ from relcalc --check's",
+      "native:\n" + expected + "\npage:\n" + findings,
+    );
   if (!/did you mean 'par'\?/.test(findings)) fail("typed typo: no did-you-mean note", findings);
   const mark = await page.$eval("#backdrop mark", (m) => m.textContent).catch(() => null);
   if (mark !== "parr") fail("typed typo: the mark in the editor is " + JSON.stringify(mark));
   await page.click("#findings li");
-  const selected = await page.$eval("#input", (f) => f.value.slice(f.selectionStart, f.selectionEnd));
-  if (selected !== "parr") fail("typed typo: a click on the finding selects " + JSON.stringify(selected));
+  const selected = await page.$eval("#input", (f) =>
+    f.value.slice(f.selectionStart, f.selectionEnd),
+  );
+  if (selected !== "parr")
+    fail("typed typo: a click on the finding selects " + JSON.stringify(selected));
 }
 
 // 2. Every example, chosen from the page's own menu.
 const examples = collectExamples(root);
 const menuSize = await page.$$eval("#examples option", (options) => options.length - 1);
 checks++;
-if (menuSize !== examples.length) fail("the menu holds " + menuSize + " examples, not " + examples.length);
+if (menuSize !== examples.length)
+  fail("the menu holds " + menuSize + " examples, not " + examples.length);
 for (let k = 0; k < examples.length; k++) {
   await page.select("#examples", String(k));
   const loaded = await page.$eval("#input", (f) => f.value);
@@ -187,33 +235,75 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await compare("random input " + name, readFileSync(join(randomDir, name), "utf8"));
 }
 
-// 3b. A click on a derived row shows its derivation, as relcalc --explain
-// prints it.
+// 3b. A derived row is marked under the pointer, a header is not; a click on
+// the row shows its derivation, as relcalc --explain prints it.
 {
   checks++;
-  const text = "anc(X,Y)<-par(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
-               "person(name, age)\n'ann',70\n'bob',45\n";
+  const text =
+    "anc(X,Y)<-par(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
+    "person(name, age)\n'ann',70\n'bob',45\n";
   await setInput(text);
   await runPage();
   const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
-  const point = await page.$eval("#derived", (pre, row) => {
-    const at = pre.textContent.indexOf(row);
-    const range = document.createRange();
-    range.setStart(pre.firstChild, at + 1);
-    range.setEnd(pre.firstChild, at + 2);
-    const box = range.getBoundingClientRect();
-    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-  }, "'bob',45");
+  // The middle of the second character of `part` of the derived tables.
+  const pointAt = (part) =>
+    page.$eval(
+      "#derived",
+      (pre, row) => {
+        const at = pre.textContent.indexOf(row);
+        const range = document.createRange();
+        range.setStart(pre.firstChild, at + 1);
+        range.setEnd(pre.firstChild, at + 2);
+        const box = range.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      },
+      part,
+    );
+  // The row marked, "" for none, and whether the pointer shows a click.
+  const marked = () =>
+    page.evaluate(
+      () =>
+        new Promise((done) =>
+          requestAnimationFrame(() =>
+            requestAnimationFrame(() => {
+              const mark = CSS.highlights.get("row");
+              done({
+                row: mark ? [...mark].map(String).join() : "",
+                pointer: getComputedStyle(document.querySelector("#derived")).cursor,
+              });
+            }),
+          ),
+        ),
+    );
+  const header = await pointAt("old(N,A)");
+  await page.mouse.move(header.x, header.y);
+  const onHeader = await marked();
+  if (onHeader.row !== "" || onHeader.pointer === "pointer")
+    fail("a derived header is marked as a row to click: " + JSON.stringify(onHeader));
+  const point = await pointAt("'bob',45");
+  await page.mouse.move(point.x, point.y);
+  const onRow = await marked();
+  if (onRow.row !== "'bob',45" || onRow.pointer !== "pointer")
+    fail("the derived row under the pointer is not marked: " + JSON.stringify(onRow));
+  await page.mouse.move(point.x, 5);
+  if ((await marked()).row !== "") fail("the derived row stays marked once the pointer left");
   await page.mouse.click(point.x, point.y);
-  await page.waitForFunction((n) => Number(document.body.dataset.explained || 0) > n, { timeout: 30000 },
-                             explained);
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.explained || 0) > n,
+    { timeout: 30000 },
+    explained,
+  );
   const shown = await page.$eval("#explanation", (pre) => pre.textContent);
   const file = join(work, "input");
   writeFileSync(file, text);
-  const expected = spawnSync(relcalc, ["--explain=old('bob',45)", file]).stdout.toString()
+  const expected = spawnSync(relcalc, ["--explain=old('bob',45)", file])
+    .stdout.toString()
     .replaceAll(file, "input");
-  if (shown !== expected) fail("the derivation shown differs from relcalc --explain's",
-                               "native:\n" + expected + "\npage:\n" + shown);
+  if (shown !== expected)
+    fail(
+      "the derivation shown differs from relcalc --explain's",
+      "native:\n" + expected + "\npage:\n" + shown,
+    );
 }
 
 // 4. The address holds a small input; opening it gives the same text.
@@ -231,14 +321,25 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await other.close();
 }
 
-// 5. A run of minutes stops at Stop, and the next run works.
+// 5. A run of minutes says for how long it has run and what it is doing,
+// stops at Stop, and the next run works.
 {
   checks++;
   let slow = "j(A,B,C)<-t(A),t(B),t(C)\n\nt(a)\n";
   for (let i = 0; i < 3000; i++) slow += i + "\n";
   await setInput(slow);
   await page.click("#run");
-  await new Promise((done) => setTimeout(done, 700));
+  await page
+    .waitForFunction(
+      () =>
+        /^Running… \d+ s: evaluating 1 rule$/.test(document.querySelector("#status").textContent),
+      { timeout: 10000 },
+    )
+    .catch(async () =>
+      fail(
+        "a long run says " + (await page.$eval("#status", (s) => JSON.stringify(s.textContent))),
+      ),
+    );
   const stoppable = await page.$eval("#stop", (b) => !b.disabled);
   if (!stoppable) fail("Stop is not enabled during a long run");
   await page.click("#stop");
@@ -256,10 +357,13 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   for (let i = 0; i < 1000; i++) huge += i + "\n";
   await setInput(huge);
   await page.click("#run");
-  await page.waitForFunction(() => !/^Running/.test(document.querySelector("#status").textContent),
-                             { timeout: 120000 });
+  await page.waitForFunction(
+    () => !/^Running/.test(document.querySelector("#status").textContent),
+    { timeout: 120000 },
+  );
   const status = await page.$eval("#status", (s) => s.textContent);
-  if (!/ran out of the memory/.test(status)) fail("a run out of memory says " + JSON.stringify(status));
+  if (!/ran out of the memory/.test(status))
+    fail("a run out of memory says " + JSON.stringify(status));
   await setInput(examples[0].text);
   await compare("a run after one out of memory", examples[0].text);
 }
@@ -303,7 +407,8 @@ function largeInput(size) {
   if (!readOnly || !notice) fail("a large input is not shown read-only with its notice");
   await compare("a large input", text);
   await page.select("#examples", "0");
-  if (await page.$eval("#input", (f) => f.readOnly)) fail("a small example loaded after it is read-only");
+  if (await page.$eval("#input", (f) => f.readOnly))
+    fail("a small example loaded after it is read-only");
 }
 
 // 9. Typing into the largest input the editor lets you type into: the
@@ -313,8 +418,10 @@ function largeInput(size) {
   const limit = await page.evaluate(() => MAX_EDITABLE_CHARS);
   const big = largeInput(limit);
   await setInput(big);
-  await page.waitForFunction(() => document.querySelector("#share-state").textContent.includes("too large"),
-                             { timeout: 60000 });
+  await page.waitForFunction(
+    () => document.querySelector("#share-state").textContent.includes("too large"),
+    { timeout: 60000 },
+  );
   await page.evaluate(() => {
     window.longTasks = [];
     new PerformanceObserver((list) => {
@@ -326,9 +433,66 @@ function largeInput(size) {
   await page.keyboard.type("u(X)<-t(X,Y)\n", { delay: 60 });
   await new Promise((done) => setTimeout(done, 1500));
   const tasks = await page.evaluate(() => window.longTasks);
-  console.log("typing into " + big.length + " characters: " + tasks.length +
-              " main-thread tasks over 50 ms" + (tasks.length ? ", the longest " +
-              Math.max(...tasks).toFixed(0) + " ms" : ""));
+  console.log(
+    "typing into " +
+      big.length +
+      " characters: " +
+      tasks.length +
+      " main-thread tasks over 50 ms" +
+      (tasks.length ? ", the longest " + Math.max(...tasks).toFixed(0) + " ms" : ""),
+  );
+}
+
+// 9b. A file opens from the button and from a drop on the page.
+{
+  checks++;
+  const file = join(work, "opened.txt");
+  writeFileSync(file, examples[1].text);
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open")]);
+  // Waits for the editor to hold `text`; fails with `what` if it does not.
+  const opens = (text, what) =>
+    page
+      .waitForFunction(
+        (t) => document.querySelector("#input").value === t,
+        { timeout: 10000 },
+        text,
+      )
+      .catch(() => fail(what));
+  await chooser.accept([file]);
+  await opens(examples[1].text, "the file chosen does not open");
+  const status = await page.$eval("#status", (s) => s.textContent);
+  if (!status.startsWith("Opened opened.txt"))
+    fail("after opening a file the status says " + status);
+  await page.$eval(
+    "#input",
+    (field, text) => {
+      const dropped = new DataTransfer();
+      dropped.items.add(new File([text], "dropped.txt", { type: "text/plain" }));
+      field.dispatchEvent(
+        new DragEvent("drop", { dataTransfer: dropped, bubbles: true, cancelable: true }),
+      );
+    },
+    examples[2].text,
+  );
+  await opens(examples[2].text, "a file dropped on the editor does not open");
+  await compare("a file dropped on the editor", examples[2].text);
+}
+
+// 9c. At 420 px wide the panes stand one above the other, and the derived
+// tables get the room of their rows, up to most of the screen.
+{
+  checks++;
+  await page.setViewport({ width: 420, height: 800 });
+  await setInput(examples[0].text);
+  await runPage();
+  const room = await page.$eval("#derived", (pre) => ({
+    shown: pre.getBoundingClientRect().height,
+    rows: pre.scrollHeight,
+    screen: innerHeight,
+  }));
+  if (room.shown + 1 < Math.min(room.rows, room.screen * 0.6))
+    fail("at 420 px wide the derived tables get " + JSON.stringify(room));
+  await page.setViewport({ width: 1280, height: 800 });
 }
 
 // 10. The same page from a static web server on the loopback address.
@@ -349,7 +513,11 @@ function largeInput(size) {
   await served.waitForSelector("body[data-ready]");
   const runs = await served.$eval("body", (body) => Number(body.dataset.runs || 0));
   await served.click("#run");
-  await served.waitForFunction((n) => Number(document.body.dataset.runs || 0) > n, { timeout: 60000 }, runs);
+  await served.waitForFunction(
+    (n) => Number(document.body.dataset.runs || 0) > n,
+    { timeout: 60000 },
+    runs,
+  );
   const derived = await served.$eval("#derived", (d) => d.textContent);
   const expected = native(examples[0].text).output.toString();
   if (!expected.endsWith("\n" + derived)) fail("served: the derived tables differ", derived);
@@ -358,17 +526,21 @@ function largeInput(size) {
 }
 
 // The page as a person sees it, after a run of the typo.
-await setInput("anc(X,Y)<-parr(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
-               "person(name, age)\n'ann',70\n'bob',45\n");
+await setInput(
+  "anc(X,Y)<-parr(X,Y)\nold(N,A)<-person(N,A),A>40\n\npar(X,Y)\n'ann','bob'\n\n" +
+    "person(name, age)\n'ann',70\n'bob',45\n",
+);
 await runPage();
-await page.waitForFunction(() => document.querySelector("#share-state").textContent.includes("holds it"),
-                           { timeout: 10000 });
+await page.waitForFunction(
+  () => document.querySelector("#share-state").textContent.includes("holds it"),
+  { timeout: 10000 },
+);
 await page.screenshot({ path: screenshot });
 
 checks++;
 if (pageErrors.length) fail("the page reported errors", pageErrors.join("\n"));
 await browser.close();
 rmSync(work, { recursive: true, force: true });
-console.log((checks - failures) + " passed, " + failures + " failed");
+console.log(checks - failures + " passed, " + failures + " failed");
 console.log("screenshot: " + screenshot);
 process.exit(failures ? 1 : 0);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "run.h"
 
@@ -85,6 +88,21 @@ TEST(PlaygroundTest, ExplainsARowOrSaysItIsNotThere) {
   const explanation missing = explain_row(input, "old('bob',70)");
   EXPECT_FALSE(missing.found);
   EXPECT_EQ(0u, missing.text.find("relcalc: no row")) << missing.text;
+}
+
+// A run says what it is doing as each part begins: the rules, with their
+// number, then the derived tables; the output is the same with or without
+// anyone told.
+TEST(PlaygroundTest, ARunTellsEachPartAsItBegins) {
+  for (const auto& [input, rules] :
+       {std::pair{"p(X)<-q(X)\nr(X)<-q(X)\n\nq(a)\n1\n", "evaluating 2 rules"},
+        std::pair{"p(X)<-q(X)\n\nq(a)\n1\n", "evaluating 1 rule"}}) {
+    std::vector<std::string> parts;
+    const playground_result told =
+        run_text(input, [&parts](std::string_view doing) { parts.emplace_back(doing); });
+    EXPECT_EQ((std::vector<std::string>{rules, "ordering and writing the derived tables"}), parts);
+    EXPECT_EQ(run_text(input).output, told.output);
+  }
 }
 
 // An empty input echoes nothing and derives nothing.
