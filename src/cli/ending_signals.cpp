@@ -1,14 +1,18 @@
 // The handler of the signals that end a program, and holding them off from
 // the commit point on. This file's external interface is
-// prepare_ending_signals, set_signal_temp_file, set_signal_progress_line,
-// begin_progress_write, end_progress_write, leave_ending_signals_to_others,
-// hold_ending_signals and release_ending_signals (ending_signals.h).
+// prepare_ending_signals, add_signal_temp_file, remove_signal_temp_file,
+// set_signal_truncation,
+// set_signal_progress_line, begin_progress_write, end_progress_write,
+// leave_ending_signals_to_others, hold_ending_signals,
+// release_ending_signals and deferred_ending_signals (ending_signals.h).
 #include "ending_signals.h"
 
 #include <pthread.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cassert>
 #include <csignal>
 #include <ctime>
 
@@ -19,14 +23,18 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE};
 
 // What the handler cleans up; read in the handler, so lock-free atomics.
-std::atomic<const char*> temp_file{nullptr};
+constexpr int kTempFiles = 4;
+std::array<std::atomic<const char*>, kTempFiles> temp_files{};
 std::atomic<int> progress_fd{-1};
+std::atomic<int> truncate_fd{-1};
+std::atomic<off_t> truncate_size{0};
 // Set by the handler before it erases; set by the progress thread while it
 // writes a line (begin_progress_write).
 std::atomic<bool> ending{false};
 std::atomic<bool> line_writing{false};
 
-// Erases the progress line and removes the temporary file, then dies of the
+// Erases the progress line, removes the temporary file and cuts an output
+// back to its old size, then dies of the
 // signal as if unhandled: the signal stays blocked while the handler runs, so
 // raising it again takes effect when the handler returns, with the default
 // action restored.
@@ -51,18 +59,25 @@ extern "C" void clean_up_and_die(int sig) {
     constexpr char kErase[] = "\r\x1b[K";
     [[maybe_unused]] ssize_t ignored = write(fd, kErase, sizeof kErase - 1);
   }
-  const char* path = temp_file.load();
-  if (path != nullptr) unlink(path);
+  for (const std::atomic<const char*>& temp : temp_files) {
+    const char* path = temp.load();
+    if (path != nullptr) unlink(path);
+  }
+  const int cut = truncate_fd.load();
+  if (cut >= 0) {
+    [[maybe_unused]] int ignored = ftruncate(cut, truncate_size.load());
+  }
   std::signal(sig, SIG_DFL);
   std::raise(sig);
 }
 
-// Blocks or unblocks (`how`) the ending signals in the calling thread.
-void mask_ending_signals(int how) {
+// Blocks or unblocks (`how`) the ending signals in the calling thread,
+// setting `*before`, when given, to the mask it had.
+void mask_ending_signals(int how, sigset_t* before = nullptr) {
   sigset_t set;
   sigemptyset(&set);
   for (int sig : kEndingSignals) sigaddset(&set, sig);
-  pthread_sigmask(how, &set, nullptr);
+  pthread_sigmask(how, &set, before);
 }
 
 }  // namespace
@@ -70,6 +85,7 @@ void mask_ending_signals(int how) {
 void prepare_ending_signals() {
   static_assert(std::atomic<const char*>::is_always_lock_free);
   static_assert(std::atomic<int>::is_always_lock_free);
+  static_assert(std::atomic<off_t>::is_always_lock_free);
   for (int sig : kEndingSignals) {
     struct sigaction old;
     if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
@@ -81,7 +97,25 @@ void prepare_ending_signals() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-void set_signal_temp_file(const char* path) { temp_file.store(path); }
+void add_signal_temp_file(const char* path) {
+  for (std::atomic<const char*>& temp : temp_files) {
+    const char* none = nullptr;
+    if (temp.compare_exchange_strong(none, path)) return;
+  }
+  assert(false && "more temporary files than the handler can name");
+}
+
+void remove_signal_temp_file(const char* path) {
+  for (std::atomic<const char*>& temp : temp_files) {
+    const char* named = path;
+    if (temp.compare_exchange_strong(named, nullptr)) return;
+  }
+}
+
+void set_signal_truncation(int fd, off_t size) {
+  truncate_size.store(size);
+  truncate_fd.store(fd);
+}
 
 void set_signal_progress_line(int fd) { progress_fd.store(fd); }
 
@@ -99,5 +133,11 @@ void leave_ending_signals_to_others() { mask_ending_signals(SIG_BLOCK); }
 void hold_ending_signals() { mask_ending_signals(SIG_BLOCK); }
 
 void release_ending_signals() { mask_ending_signals(SIG_UNBLOCK); }
+
+deferred_ending_signals::deferred_ending_signals() { mask_ending_signals(SIG_BLOCK, &before_); }
+
+deferred_ending_signals::~deferred_ending_signals() {
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
 
 }  // namespace relcalc

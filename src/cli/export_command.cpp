@@ -7,6 +7,7 @@
 
 #include "guide_path.h"
 #include "option_parser.h"
+#include "size_argument.h"
 
 namespace relcalc {
 
@@ -24,6 +25,7 @@ enum option_id {
   kRestoreApostrophes,
   kOutputDir,
   kForce,
+  kMaxSpool,
   kHelp,
   kVersion
 };
@@ -44,6 +46,11 @@ constexpr option_spec kOptions[] = {
     {"output-dir", '\0', argument_kind::required, "DIR",
      "write each table to its own file DIR/NAME.csv (or\n.tsv, .json, .jsonl)"},
     {"force", '\0', argument_kind::none, nullptr, "with --output-dir, replace existing files"},
+    {"max-spool", '\0', argument_kind::required, "SIZE",
+     "copy a FILE that is no regular file (a pipe) into\n"
+     "$TMPDIR only up to SIZE bytes (K, M, G, T: powers\n"
+     "of 1024; default: the free space there less a\n"
+     "twentieth of the file system)"},
     {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -141,6 +148,11 @@ export_command parse_export_command(int argc, const char* const* argv) {
         break;
       case kForce:
         cmd.force = true;
+        break;
+      case kMaxSpool:
+        if (!read_size(arg, cmd.max_spool))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid size for '--max-spool': '" + arg + "'");
         break;
       case kHelp:
         return decided(cmd, command_kind::print, help_text());

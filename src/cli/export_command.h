@@ -4,6 +4,7 @@
 #ifndef RELCALC_EXPORT_COMMAND_H_
 #define RELCALC_EXPORT_COMMAND_H_
 
+#include <cstdint>
 #include <string>
 
 #include "command_outcome.h"
@@ -19,9 +20,10 @@ struct export_command {
   command_outcome outcome;
   table_selection selection;
   export_style style;
-  std::string output_dir;  // "" for standard output
-  bool force = false;      // replace existing files in output_dir
-  std::string path = "-";  // the FILE operand
+  std::string output_dir;                // "" for standard output
+  bool force = false;                    // replace existing files in output_dir
+  std::string path = "-";                // the FILE operand
+  std::uint64_t max_spool = UINT64_MAX;  // --max-spool, or UINT64_MAX for the default
 };
 
 // Reads and checks relcalc-export's command line `argv[1]` to

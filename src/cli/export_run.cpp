@@ -23,7 +23,9 @@
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "output_file.h"
+#include "quoted_text.h"
 #include "rereadable_input.h"
+#include "spool_limit.h"
 #include "table_choice.h"
 #include "table_export.h"
 #include "text_survey.h"
@@ -31,6 +33,19 @@
 namespace relcalc {
 
 namespace {
+
+// Why a table's file is not written without --force.
+constexpr const char* kExists = "file exists; use --force to replace it";
+
+// Creates the directory `path` and those above it that are missing, as
+// mkdir -p does; returns 0 or an errno.
+int make_directories(const std::string& path) {
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string part = path.substr(0, at);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    if (at == std::string::npos) return 0;
+  }
+}
 
 // Ends the program as a reader that went away ends it when SIGPIPE is not
 // ignored: killed by SIGPIPE, without a message. Where it is ignored or
@@ -69,10 +84,14 @@ int survey_input(const export_command& cmd, const program_messages& messages,
   if (input.fd < 0) return messages.fail(input.shown, std::strerror(errno));
   if (cmd.output_dir.empty() && is_same_file(input.fd, "-"))
     return messages.fail(input.shown, "is the same file as standard output");
-  if (int err = input.source.take(input.fd); err != 0)
+  const std::uint64_t limit =
+      cmd.max_spool == UINT64_MAX ? rereadable_input::default_spool_limit() : cmd.max_spool;
+  if (int err = input.source.take(input.fd, limit); err != 0) {
+    if (input.source.over_limit()) return messages.fail(input.shown, spool_limit_reason(limit));
     return messages.fail(
         input.source.copy_failed() ? "temporary copy of " + input.shown : input.shown,
         std::strerror(err));
+  }
   line_reader in(input.source.fd());
   input.survey = survey_text(in, cmd.style, cmd.selection);
   if (in.error() != 0) return messages.fail(input.shown, std::strerror(in.error()));
@@ -121,6 +140,10 @@ int write_standard_output(const export_command& cmd, const program_messages& mes
 int plan_files(const export_command& cmd, const program_messages& messages,
                const surveyed_input& input, std::vector<std::string>& paths) {
   struct stat st;
+  if (stat(cmd.output_dir.c_str(), &st) != 0 && errno == ENOENT) {
+    if (int err = make_directories(cmd.output_dir); err != 0)
+      return messages.fail(shown_path(cmd.output_dir), std::strerror(err));
+  }
   if (stat(cmd.output_dir.c_str(), &st) != 0)
     return messages.fail(shown_path(cmd.output_dir), std::strerror(errno));
   if (!S_ISDIR(st.st_mode))
@@ -135,7 +158,7 @@ int plan_files(const export_command& cmd, const program_messages& messages,
     struct stat existing;
     if (cmd.force) continue;
     if (lstat(paths.back().c_str(), &existing) == 0)
-      status = messages.fail(shown_path(paths.back()), "file exists; use --force to replace it");
+      status = messages.fail(shown_path(paths.back()), kExists);
     else if (errno != ENOENT)
       status = messages.fail(shown_path(paths.back()), std::strerror(errno));
   }
@@ -143,9 +166,10 @@ int plan_files(const export_command& cmd, const program_messages& messages,
   for (std::size_t k = 0; k < files.size(); ++k) {
     if (files[k].change.empty()) continue;
     const block_info& block = input.survey.blocks[input.choice.blocks[k]];
-    std::fprintf(stderr, "relcalc-export: %s:%llu: table '%s' written to %s: %s\n",
+    std::fprintf(stderr, "relcalc-export: %s:%llu: table %s written to %s: %s\n",
                  input.shown.c_str(), static_cast<unsigned long long>(block.line),
-                 block.name.c_str(), shown_path(paths[k]).c_str(), files[k].change.c_str());
+                 quoted_text(block.name).c_str(), shown_path(paths[k]).c_str(),
+                 files[k].change.c_str());
   }
   // The reports come before any file is written: a standard error that
   // cannot take them fails the run while nothing is replaced.
@@ -157,8 +181,9 @@ int plan_files(const export_command& cmd, const program_messages& messages,
 // output_file. Invariant: file_ and out_ are set from open() to close().
 class table_files {
  public:
-  table_files(const program_messages& messages, const std::vector<std::string>& paths, int input_fd)
-      : messages_(messages), paths_(paths), input_fd_(input_fd) {}
+  table_files(const program_messages& messages, const std::vector<std::string>& paths, int input_fd,
+              bool force)
+      : messages_(messages), paths_(paths), input_fd_(input_fd), force_(force) {}
 
   // Opens the next table's file; nullptr after printing why it cannot be.
   output_buffer* open() {
@@ -168,8 +193,12 @@ class table_files {
       return nullptr;
     }
     file_ = std::make_unique<output_file>();
+    if (!force_) file_->keep_existing();
+    file_->set_lock_wait(-1, [this, &path] {
+      messages_.report(shown_path(path), "waiting for another relcalc writing it");
+    });
     if (!file_->open(path)) {
-      status_ = file_->fail(messages_, shown_path(path));
+      status_ = failed(path);
       return nullptr;
     }
     out_ = std::make_unique<output_buffer>(file_->fd());
@@ -188,9 +217,10 @@ class table_files {
       return false;
     }
     if (file_->commit() != output_file::outcome::replaced) {
-      status_ = file_->fail(messages_, shown_path(path));
+      status_ = failed(path);
       return false;
     }
+    written_.push_back(path);
     file_.reset();
     // This file is in place; a signal may end the program before the next.
     release_ending_signals();
@@ -200,10 +230,27 @@ class table_files {
   // The exit status once the export stopped at a file.
   int status() const { return status_; }
 
+  // Says which files were written before a failure; returns `status`.
+  int note_written(int status) const {
+    for (const std::string& path : written_)
+      messages_.report(shown_path(path), "written before the failure");
+    return status;
+  }
+
  private:
+  // Prints why the current file failed; returns the exit status 1. A file
+  // that is there without --force, at the first look or since, is kept.
+  int failed(const std::string& path) const {
+    const std::string shown = shown_path(path);
+    if (!force_ && file_->error() == EEXIST) return messages_.fail(shown, kExists);
+    return file_->fail(messages_, shown);
+  }
+
   const program_messages& messages_;
   const std::vector<std::string>& paths_;
   int input_fd_;
+  bool force_;
+  std::vector<std::string> written_;  // the files committed so far
   std::size_t next_ = 0;
   std::unique_ptr<output_file> file_;
   std::unique_ptr<output_buffer> out_;
@@ -217,12 +264,13 @@ int write_files(const export_command& cmd, const program_messages& messages,
   if (int err = input.source.rewind(); err != 0)
     return messages.fail(input.shown, std::strerror(err));
   line_reader in(input.source.fd());
-  table_files files(messages, paths, input.fd);
+  table_files files(messages, paths, input.fd, cmd.force);
   table_output output{false, [&files](std::size_t) { return files.open(); },
                       [&files](std::size_t) { return files.close(); }};
   export_outcome outcome = export_tables(in, input.survey, input.choice.blocks, cmd.style, output);
-  if (outcome == export_outcome::stopped) return files.status();
-  return finish(messages, input, in, outcome);
+  if (outcome == export_outcome::stopped) return files.note_written(files.status());
+  const int status = finish(messages, input, in, outcome);
+  return status == 0 ? 0 : files.note_written(status);
 }
 
 }  // namespace

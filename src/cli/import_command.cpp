@@ -10,6 +10,7 @@
 #include "guide_path.h"
 #include "import_names.h"
 #include "option_parser.h"
+#include "size_argument.h"
 
 namespace relcalc {
 
@@ -27,6 +28,7 @@ enum option_id {
   kText,
   kNumber,
   kDecimals,
+  kMaxSpool,
   kHelp,
   kVersion
 };
@@ -51,6 +53,11 @@ constexpr option_spec kOptions[] = {
     {"decimals", '\0', argument_kind::required, "COL:D",
      "write the decimal numbers of the column COL as\nintegers in units of 10^-D (D from 1 to "
      "9): with\n2, 459.9 becomes 45990; a value with more digits\nafter the point is an error"},
+    {"max-spool", '\0', argument_kind::required, "SIZE",
+     "copy a FILE that is no regular file (a pipe) into\n"
+     "$TMPDIR only up to SIZE bytes (K, M, G, T: powers\n"
+     "of 1024; default: the free space there less a\n"
+     "twentieth of the file system)"},
     {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -249,6 +256,11 @@ import_command parse_import_command(int argc, const char* const* argv) {
         if (!add_decimal_column(arg, decimal_columns))
           return decided(cmd, command_kind::usage_error,
                          "--decimals takes COLUMN:DIGITS, DIGITS from 1 to 9, not '" + arg + "'");
+        break;
+      case kMaxSpool:
+        if (!read_size(arg, cmd.max_spool))
+          return decided(cmd, command_kind::usage_error,
+                         "invalid size for '--max-spool': '" + arg + "'");
         break;
       case kHelp:
         return decided(cmd, command_kind::print, help_text());

@@ -6,6 +6,7 @@
 #ifndef RELCALC_IMPORT_COMMAND_H_
 #define RELCALC_IMPORT_COMMAND_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct import_command {
   csv_format format;
   bool guess_separator = true;  // neither --tsv nor --delimiter chose format.delimiter
   import_request request;
-  std::string path = "-";  // the FILE operand
+  std::string path = "-";                // the FILE operand
+  std::uint64_t max_spool = UINT64_MAX;  // --max-spool, or UINT64_MAX for the default
 };
 
 // A column that --decimals names, and its digits after the point.

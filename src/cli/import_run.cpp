@@ -17,6 +17,7 @@
 #include "output_buffer.h"
 #include "rereadable_input.h"
 #include "separator_guess.h"
+#include "spool_limit.h"
 
 namespace relcalc {
 
@@ -67,9 +68,13 @@ int convert(const import_command& cmd, const program_messages& messages,
   if (in_fd < 0) return messages.fail(shown, std::strerror(errno));
   if (is_same_file(in_fd, "-")) return messages.fail(shown, "is the same file as standard output");
   rereadable_input source;
-  if (int err = source.take(in_fd); err != 0)
+  const std::uint64_t limit =
+      cmd.max_spool == UINT64_MAX ? rereadable_input::default_spool_limit() : cmd.max_spool;
+  if (int err = source.take(in_fd, limit); err != 0) {
+    if (source.over_limit()) return messages.fail(shown, spool_limit_reason(limit));
     return messages.fail(source.copy_failed() ? "temporary copy of " + shown : shown,
                          std::strerror(err));
+  }
 
   // The separator is guessed from the start of the input, read from the
   // file that a pipe was copied to, without moving its offset.

@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <utility>
 
 #include "ending_signals.h"
 #include "file_attributes.h"
@@ -27,11 +31,17 @@ constexpr int kMaxLinks = 40;
 // that the temporary name stays within the file system's name limit.
 constexpr std::size_t kMaxNameInTemp = 200;
 
-unsigned new_file_mode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666u & ~static_cast<unsigned>(mask);
-}
+// The mode a program asks for when it creates a file for the user to read
+// and write: the kernel takes the umask away, or applies a default ACL.
+constexpr unsigned kNewFileMode = 0666;
+
+// The mode of a temporary file that is to get an existing output's mode.
+constexpr unsigned kPrivateMode = 0600;
+
+// How often a run waiting for another's lock looks again, and after how long
+// it says that it waits.
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+constexpr auto kLockNotice = std::chrono::seconds(1);
 
 // The directory part of `path`: "." for a bare name, "/" for the root.
 std::string directory_of(const std::string& path) {
@@ -45,7 +55,7 @@ std::string short_base_name(const std::string& path) {
   return path.substr(slash == std::string::npos ? 0 : slash + 1, kMaxNameInTemp);
 }
 
-// The mkostemp pattern of a hidden file beside `target`.
+// The temp_name pattern of a hidden file beside `target`.
 std::string temp_pattern(const std::string& target) {
   std::size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
@@ -101,14 +111,27 @@ bool same_inode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when `a` and `b` are the same name in the same directory.
+bool same_place(const std::string& a, const std::string& b) {
+  struct stat dir_a, dir_b;
+  return short_base_name(a) == short_base_name(b) && stat(directory_of(a).c_str(), &dir_a) == 0 &&
+         stat(directory_of(b).c_str(), &dir_b) == 0 && same_inode(dir_a, dir_b);
+}
+
 }  // namespace
 
 output_file::~output_file() { discard(); }
 
+void output_file::set_lock_wait(double seconds, std::function<void()> notice) {
+  lock_timeout_ = seconds;
+  lock_notice_ = std::move(notice);
+}
+
 bool output_file::open(const std::string& path) {
-  // A standard stream keeps the position and append mode its caller gave it.
-  const int stream = path == "-" ? STDOUT_FILENO : standard_stream_of(path);
+  // A descriptor keeps the position and append mode its caller gave it.
+  const int stream = path == "-" ? STDOUT_FILENO : descriptor_named(path);
   if (stream >= 0) {
+    if (fcntl(stream, F_GETFD) < 0) return open_failed(EBADF);
     fd_ = stream;
     known_ = fstat(stream, &identity_) == 0 && S_ISREG(identity_.st_mode);
     return true;
@@ -116,6 +139,7 @@ bool output_file::open(const std::string& path) {
   if (path.empty()) return open_failed(ENOENT);
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? open_new(path) : open_failed(errno);
+  if (!replace_) return open_failed(EEXIST);
   if (!S_ISLNK(st.st_mode)) return open_existing(path, st);
   std::string target;
   bool exists = false;
@@ -137,10 +161,24 @@ bool output_file::is_same_file(int fd) const {
   return known_ && fstat(fd, &st) == 0 && same_inode(st, identity_);
 }
 
+bool output_file::names_same_file(const std::string& path) const {
+  struct stat st;
+  if (path == "-") return known_ && fstat(STDOUT_FILENO, &st) == 0 && same_inode(st, identity_);
+  if (stat(path.c_str(), &st) == 0) return known_ && same_inode(st, identity_);
+  if (errno != ENOENT || known_ || target_path_.empty()) return false;
+  // A name not there yet, or a link to one: where it would be created.
+  std::string place = path;
+  bool exists = false;
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+      follow_links(path, place, exists, st) != 0)
+    return false;
+  return same_place(place, target_path_);
+}
+
 bool output_file::open_new(const std::string& target) {
   target_path_ = target;
-  mode_ = new_file_mode();
-  return make_temp(temp_pattern(target));
+  new_file_ = true;
+  return make_temp(temp_pattern(target), kNewFileMode);
 }
 
 bool output_file::open_existing(const std::string& path, const struct stat& st) {
@@ -156,7 +194,7 @@ bool output_file::open_existing(const std::string& path, const struct stat& st) 
   target_path_ = path;
   mode_ = st.st_mode & 07777;
   bool in_place;
-  if (make_temp(temp_pattern(path))) {
+  if (make_temp(temp_pattern(path), kPrivateMode)) {
     // The new file gets the owner and group that a rename would give the
     // output; a rename would also leave the other hard links on the old
     // file, and drop what of its attributes cannot be carried over.
@@ -167,7 +205,8 @@ bool output_file::open_existing(const std::string& path, const struct stat& st) 
   } else {
     if (error_ != EACCES && error_ != EPERM) return false;
     error_ = 0;
-    if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX")) {
+    if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX",
+                   kPrivateMode)) {
       failed_dir_ = temp_directory();
       return false;
     }
@@ -181,7 +220,8 @@ bool output_file::open_as_kernel_does(const std::string& path, const struct stat
   identity_ = st;
   known_ = true;
   target_path_ = path;
-  if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX")) {
+  if (!make_temp(temp_directory() + "/relcalc-" + short_base_name(path) + ".XXXXXX",
+                 kPrivateMode)) {
     failed_dir_ = temp_directory();
     return false;
   }
@@ -207,15 +247,46 @@ bool output_file::open_in_place(const std::string& path, const struct stat& st) 
   return open_failed(err);
 }
 
-bool output_file::make_temp(const std::string& pattern) {
-  std::string path = pattern;
+// The name is chosen and given to the signals' handler before the file is
+// created, so that no signal can leave it behind; the signals wait for the
+// one call that creates it, so that the handler never removes another's file
+// that had the name first.
+bool output_file::make_temp(const std::string& pattern, unsigned mode) {
   prepare_ending_signals();
-  fd_ = make_temp_file(path);
-  if (fd_ < 0) return open_failed(errno);
+  constexpr int kTries = 100;
+  for (int tries = 1;; ++tries) {
+    temp_path_ = temp_name(pattern);
+    deferred_ending_signals deferred;
+    add_signal_temp_file(temp_path_.c_str());
+    fd_ = create_new_file(temp_path_, mode);
+    if (fd_ >= 0) break;
+    const int err = errno;
+    remove_signal_temp_file(temp_path_.c_str());
+    temp_path_.clear();
+    if (err != EEXIST || tries == kTries) return open_failed(err);
+  }
   owns_fd_ = true;
-  temp_path_ = std::move(path);
-  set_signal_temp_file(temp_path_.c_str());
   return true;
+}
+
+int output_file::lock_target() {
+  const auto start = std::chrono::steady_clock::now();
+  bool told = false;
+  for (;;) {
+    if (flock(target_fd_, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (lock_timeout_ >= 0 && waited >= std::chrono::duration<double>(lock_timeout_)) {
+      lock_timed_out_ = true;
+      return EWOULDBLOCK;
+    }
+    if (!told && waited >= kLockNotice) {
+      told = true;
+      if (lock_notice_) lock_notice_();
+    }
+    const struct timespec pause = {0, std::chrono::nanoseconds(kLockPoll).count()};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 output_file::outcome output_file::commit() {
@@ -234,15 +305,24 @@ output_file::outcome output_file::commit() {
 }
 
 output_file::outcome output_file::commit_renamed() {
-  int err = fchmod(fd_, mode_) == 0 ? sync_file(fd_) : errno;
-  if (::close(fd_) != 0 && err == 0) err = errno;
-  owns_fd_ = false;
-  fd_ = -1;
+  int err = new_file_ || fchmod(fd_, mode_) == 0 ? sync_file(fd_) : errno;
   if (err != 0) return failed(err);
   // The commit point.
   hold_ending_signals();
-  if (rename(temp_path_.c_str(), target_path_.c_str()) != 0) return failed(errno);
-  set_signal_temp_file(nullptr);
+  err = replace_ ? rename(temp_path_.c_str(), target_path_.c_str()) == 0 ? 0 : errno
+                 : rename_no_replace(temp_path_, target_path_);
+  if (err != 0) {
+    release_ending_signals();
+    // A file that may not be renamed over, such as a mount point or a file
+    // bound from another file system, is written in place instead.
+    if ((err == EBUSY || err == EXDEV) && known_ && open_in_place(target_path_, identity_))
+      return commit_in_place();
+    return failed(err);
+  }
+  ::close(fd_);
+  owns_fd_ = false;
+  fd_ = -1;
+  remove_signal_temp_file(temp_path_.c_str());
   temp_path_.clear();
   err = sync_directory(target_path_);
   if (err == 0) return last_ = outcome::replaced;
@@ -256,8 +336,10 @@ output_file::outcome output_file::commit_renamed() {
 //    fail without harm is done: the temporary file and its directory are
 //    flushed, so that from then on it survives a crash or SIGKILL part way
 //    through the copy; the output is locked, so that a second run waits for
-//    this one to finish; and its new size is reserved, so that a full disk
-//    fails here. A failure leaves the output as it was.
+//    this one to finish; and the space of its new size is reserved without
+//    changing its size, so that a full disk fails here. A failure or a signal
+//    cuts it back to its size, which gives back what was reserved beyond it,
+//    and leaves the output as it was.
 // 2. Then the commit point: the signals that end a run are held off, and the
 //    temporary file is no longer removed on a failure, since from the first
 //    overwritten byte on it is the only complete copy.
@@ -267,22 +349,30 @@ output_file::outcome output_file::commit_renamed() {
 output_file::outcome output_file::commit_in_place() {
   int err = sync_file(fd_);
   if (err == 0) err = sync_directory(temp_path_);
-  while (err == 0 && flock(target_fd_, LOCK_EX) != 0)
-    if (errno != EINTR) err = errno;
+  if (err == 0) err = lock_target();
+  struct stat old {};
+  if (err == 0 && fstat(target_fd_, &old) != 0) err = errno;
   const off_t size = err == 0 ? lseek(fd_, 0, SEEK_END) : 0;
   if (err == 0 && size < 0) err = errno;
+  bool reserving = false;
   if (err == 0 && size > 0) {
-    // A file system that cannot reserve space (or a C library whose
-    // emulation needs to read the output) is overwritten without it.
-    err = posix_fallocate(target_fd_, 0, size);
-    if (err == EOPNOTSUPP || err == EINVAL || err == ENOSYS || err == EBADF) err = 0;
+    reserving = true;
+    set_signal_truncation(target_fd_, old.st_size);
+    err = reserve_space(target_fd_, size);
   }
   if (err == 0 && (lseek(fd_, 0, SEEK_SET) != 0 || lseek(target_fd_, 0, SEEK_SET) != 0))
     err = errno;
-  if (err != 0) return failed(err);
+  if (err != 0) {
+    if (reserving) {
+      [[maybe_unused]] int ignored = ftruncate(target_fd_, old.st_size);
+    }
+    set_signal_truncation(-1, 0);
+    return failed(err);
+  }
 
   hold_ending_signals();
-  set_signal_temp_file(nullptr);
+  set_signal_truncation(-1, 0);
+  remove_signal_temp_file(temp_path_.c_str());
   kept_path_ = std::move(temp_path_);
   temp_path_.clear();
   err = copy_all(fd_, target_fd_);
@@ -317,6 +407,12 @@ output_file::outcome output_file::failed(int err) {
 
 int output_file::fail(const program_messages& messages, const std::string& shown) const {
   std::string reason = std::strerror(error_);
+  if (lock_timed_out_) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", lock_timeout_);
+    reason = std::string("another relcalc was still writing it after ") + seconds +
+             (lock_timeout_ == 1 ? " second" : " seconds") + " (--lock-timeout); left as it was";
+  }
   if (!failed_dir_.empty())
     return messages.fail(shown_path(failed_dir_),
                          "cannot hold the temporary file for " + shown + ": " + reason);
@@ -336,8 +432,10 @@ void output_file::discard() {
   fd_ = -1;
   if (target_fd_ >= 0) ::close(target_fd_);
   target_fd_ = -1;
-  set_signal_temp_file(nullptr);
-  if (!temp_path_.empty()) unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    unlink(temp_path_.c_str());
+    remove_signal_temp_file(temp_path_.c_str());
+  }
   temp_path_.clear();
 }
 

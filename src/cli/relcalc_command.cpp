@@ -4,6 +4,7 @@
 #include "relcalc_command.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ enum option_id {
   kParallel,
   kProgress,
   kNoProgress,
+  kLockTimeout,
   kHelp,
   kVersion
 };
@@ -69,6 +71,11 @@ constexpr option_spec kOptions[] = {
     {"no-progress", '\0', argument_kind::none, nullptr,
      "never show the progress line (shown by default when\n"
      "standard error is a terminal)"},
+    {"lock-timeout", '\0', argument_kind::required, "N",
+     "where OUTPUT is written in place and another run\n"
+     "is writing it, wait at most N seconds for that run,\n"
+     "then fail and keep OUTPUT (default: wait as long\n"
+     "as it takes)"},
     {"help", 'h', argument_kind::none, nullptr, "display this help and exit"},
     {"version", '\0', argument_kind::none, nullptr, "output version information and exit"},
 };
@@ -97,6 +104,22 @@ constexpr unsigned kMaxDefaultThreads = 16;
 unsigned default_threads() {
   const unsigned usable = usable_cpus();
   return std::min(std::max(idle_cpus(), (usable + 1) / 2), kMaxDefaultThreads);
+}
+
+// Reads `text`, a number of seconds such as 5 or 0.25, into `seconds`; false
+// when it is none.
+bool read_seconds(const std::string& text, double& seconds) {
+  const std::size_t dot = text.find('.');
+  const std::string whole = text.substr(0, dot);
+  const std::string part = dot == std::string::npos ? "" : text.substr(dot + 1);
+  auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(part) ||
+      (dot != std::string::npos && part.empty()))
+    return false;
+  seconds = std::strtod(text.c_str(), nullptr);
+  return true;
 }
 
 std::string help_text() {
@@ -271,6 +294,11 @@ bool read_option(int id, const option_parser& options, relcalc_command& cmd) {
     case kNoProgress:
       cmd.progress = progress_reporter::mode::never;
       return true;
+    case kLockTimeout:
+      if (read_seconds(options.argument(), cmd.lock_timeout)) return true;
+      decided(cmd, command_kind::usage_error,
+              "invalid number of seconds: '" + options.argument() + "'");
+      return false;
     case kHelp:
       decided(cmd, command_kind::print, help_text());
       return false;

@@ -29,6 +29,7 @@ struct relcalc_command {
   std::vector<row_pattern> explain;  // --explain=ROW: explain these, write no output
   bool stats = false;                // --stats: print the run's costs
   std::string stats_json;            // --stats-json=FILE: write them to FILE as JSON
+  double lock_timeout = -1;          // --lock-timeout=SECONDS, or -1 to wait for good
   unsigned threads = 0;
   progress_reporter::mode progress = progress_reporter::mode::terminal;
   std::string input;   // the INPUT operand

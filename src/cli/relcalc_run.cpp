@@ -48,8 +48,10 @@ std::string findings_name(const std::string& input) {
 // output. Returns 0, or the exit status 1 after a message naming `shown`.
 int refuse_closed(const std::string& path, int dash, const std::string& shown,
                   const program_messages& messages, const standard_streams& closed) {
-  const int stream = path == "-" ? dash : standard_stream_of(path);
-  return stream >= 0 && closed.is_closed(stream) ? messages.fail(shown, std::strerror(EBADF)) : 0;
+  const int stream = path == "-" ? dash : descriptor_named(path);
+  return stream >= 0 && stream < 3 && closed.is_closed(stream)
+             ? messages.fail(shown, std::strerror(EBADF))
+             : 0;
 }
 
 // Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
@@ -156,17 +158,26 @@ int explain_command_input(const relcalc_command& cmd, const program_messages& me
 }
 
 // Writes `json` to the file `path` ("-" for standard output), replacing it
-// only once it is complete; exit status 1 with a message when that fails.
-int write_stats_json(const std::string& path, const std::string& json,
+// only once it is complete, waiting at most `lock_timeout` seconds for
+// another run writing it in place; exit status 1 with a message when that
+// fails.
+int write_stats_json(const std::string& path, const std::string& json, double lock_timeout,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
   if (int status = refuse_closed(path, STDOUT_FILENO, name, messages, closed); status != 0)
     return status;
   output_file file;
+  file.set_lock_wait(lock_timeout, [&messages, &name] {
+    messages.report(name, "waiting for another relcalc writing it");
+  });
   if (!file.open(path)) return file.fail(messages, name);
   if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
     return messages.fail(name, std::strerror(error));
-  if (file.commit() != output_file::outcome::replaced) return file.fail(messages, name);
+  const output_file::outcome outcome = file.commit();
+  // Only the output's own commit holds the ending signals to the end: a
+  // signal while the output is waited for or flushed still ends the run.
+  release_ending_signals();
+  if (outcome != output_file::outcome::replaced) return file.fail(messages, name);
   return 0;
 }
 
@@ -178,7 +189,8 @@ int report_stats(const relcalc_command& cmd, const run_stats& stats,
   const std::uint64_t peak = peak_memory_bytes();
   if (cmd.stats) std::fputs(stats_table(stats, input_name, peak).c_str(), stderr);
   if (cmd.stats_json.empty()) return 0;
-  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), messages, closed);
+  return write_stats_json(cmd.stats_json, stats_json(stats, input_name, peak), cmd.lock_timeout,
+                          messages, closed);
 }
 
 // Evaluates the rules of the input of `cmd` and writes the result to its
@@ -195,13 +207,21 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   if (int status = refuse_closed(cmd.output, STDOUT_FILENO, output_name, messages, closed);
       status != 0)
     return status;
-  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : standard_stream_of(cmd.output);
+  // The findings of --warn and the table of --stats would be lost there.
+  if ((cmd.warn || cmd.stats) && closed.error_closed)
+    return messages.fail("standard error", std::strerror(EBADF));
+  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
   output_file output;
+  output.set_lock_wait(cmd.lock_timeout, [&messages, &output_name] {
+    messages.report(output_name, "waiting for another relcalc writing it");
+  });
   if (!output.open(cmd.output)) return output.fail(messages, output_name);
   if (output.is_same_file(in_fd))
     return messages.fail(output_name, "is the same file as the input");
   if (!cmd.stats_json.empty() && is_same_file(in_fd, cmd.stats_json))
     return messages.fail(shown_output(cmd.stats_json), "is the same file as the input");
+  if (!cmd.stats_json.empty() && output.names_same_file(cmd.stats_json))
+    return messages.fail(shown_output(cmd.stats_json), "is the same file as the output");
 
   line_reader in(in_fd);
   output_buffer out(output.fd());

@@ -2,6 +2,8 @@
 // interface is name_table_files (file_names.h).
 #include "file_names.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 
 namespace relcalc {
@@ -35,7 +37,8 @@ std::vector<table_file> name_table_files(const std::vector<std::string_view>& na
   std::vector<std::string> bases(names.size());
   std::unordered_set<std::string> taken;
   std::vector<bool> placed(names.size(), false);
-  for (std::size_t i = 0; i < names.size(); ++i) {
+  // The last table of a name is the one relcalc reads by it: it keeps it.
+  for (std::size_t i = names.size(); i-- > 0;) {
     bases[i] = safe_name(names[i], files[i].change);
     if (files[i].change.empty() && taken.insert(bases[i]).second) placed[i] = true;
   }
@@ -53,8 +56,11 @@ std::vector<table_file> name_table_files(const std::vector<std::string_view>& na
           break;
         }
       }
-      files[i].change +=
-          std::string(files[i].change.empty() ? "" : " and ") + "another table has its name";
+      const bool later_namesake = std::find(names.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                            names.end(), names[i]) != names.end();
+      files[i].change += std::string(files[i].change.empty() ? "" : " and ") +
+                         (later_namesake ? "a later table has its name, the one relcalc reads"
+                                         : "another table has its name");
     }
     files[i].name = base + std::string(extension);
   }

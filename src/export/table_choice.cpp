@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "quoted_text.h"
 #include "spelling.h"
 
 namespace relcalc {
@@ -30,9 +31,9 @@ table_choice choose_tables(const text_survey& survey, const table_selection& sel
     if (derived) continue;
     std::vector<std::string_view> known;
     for (const block_info& block : survey.blocks) known.emplace_back(block.name);
-    std::string error = "no table '" + name + "'";
+    std::string error = "no table " + quoted_text(name);
     if (std::string_view close = closest_name(name, known); !close.empty())
-      error += "; did you mean '" + std::string(close) + "'?";
+      error += "; did you mean " + quoted_text(close) + "?";
     choice.errors.push_back(std::move(error));
   }
   if (derived && choice.blocks.empty()) choice.errors.emplace_back("no derived tables; use --all");

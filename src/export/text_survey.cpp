@@ -7,18 +7,13 @@
 
 #include "block_scanner.h"
 #include "exported_row.h"
+#include "quoted_text.h"
 #include "table_text.h"
 #include "utf8.h"
 
 namespace relcalc {
 
 namespace {
-
-std::string quoted(std::string_view s) {
-  std::string q(1, '\'');
-  q.append(s).push_back('\'');
-  return q;
-}
 
 // A line as a message shows it: its first 40 bytes.
 std::string shortened(std::string_view line) {
@@ -35,7 +30,7 @@ void set_fault(block_info& block, std::uint64_t line, std::string fault) {
 // which may have been an empty row of it.
 void set_cut_fault(block_info& block, std::uint64_t line) {
   set_fault(block, line,
-            "table " + quoted(block.name) +
+            "table " + quoted_text(block.name) +
                 " has one column and ends at this empty line, which may be an empty row of it "
                 "that its text cannot show");
 }
@@ -77,7 +72,7 @@ std::string column_fault(const std::string& where, const block_info& block, std:
 // The header's faults: no columns, names the format cannot hold, and for
 // JSON lines names that cannot be keys of one object beside "table".
 void check_header(block_info& block, const export_style& style) {
-  const std::string table = "table " + quoted(block.name);
+  const std::string table = "table " + quoted_text(block.name);
   if (block.columns.empty()) {
     set_fault(block, block.line,
               table + " has no columns: each of its rows is an empty line, which ends the block");
@@ -104,7 +99,7 @@ void check_row(block_info& block, std::string_view line, std::uint64_t line_numb
                const export_style& style) {
   // Built only for a fault: this runs for every row.
   auto where = [&block] {
-    return "table " + quoted(block.name) + ", row " + std::to_string(block.rows);
+    return "table " + quoted_text(block.name) + ", row " + std::to_string(block.rows);
   };
   std::string why;
   std::size_t column = 0;
@@ -156,7 +151,7 @@ text_survey survey_text(line_reader& in, const export_style& style,
       set_cut_fault(survey.blocks.back(), cut_line);
     if (check && !is_header)
       set_fault(block, block.line,
-                quoted(shortened(block.header)) + " is no header line NAME(COLUMN,...)");
+                quoted_text(shortened(block.header)) + " is no header line NAME(COLUMN,...)");
     if (check) check_header(block, style);
     for (std::string_view line; scanner.next_row(line);) {
       ++block.rows;

@@ -11,6 +11,7 @@
 
 #include "decimal_scaling.h"
 #include "import_names.h"
+#include "quoted_text.h"
 #include "table_text.h"
 #include "utf8.h"
 
@@ -35,13 +36,12 @@ bool is_digits(std::string_view s) {
   return true;
 }
 
-// A value as messages show it: in quotes, cut after 40 bytes.
+// A value as messages show it: in quotes, cut after 40 bytes, its control
+// bytes escaped.
 std::string shown_value(std::string_view field) {
-  std::string shown(1, '\'');
-  shown.append(field.substr(0, 40));
-  if (field.size() > 40) shown += "...";
-  shown += '\'';
-  return shown;
+  std::string cut(field.substr(0, 40));
+  if (field.size() > 40) cut += "...";
+  return quoted_text(cut);
 }
 
 // Why a value cannot stand in the --number column `name`.

@@ -10,6 +10,7 @@
 
 #include "json_text.h"
 #include "output_buffer.h"
+#include "utf8.h"
 
 namespace relcalc {
 
@@ -106,12 +107,33 @@ std::string atom_rows_text(const std::vector<std::size_t>& rows) {
   return text;
 }
 
+// `text` with each byte that is not part of well-formed UTF-8 replaced by
+// U+FFFD, so that the JSON is valid whatever the input's bytes.
+std::string well_formed(std::string_view text) {
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8_sequence_length(text, i);
+    if (n > 0) {
+      out.append(text.substr(i, n));
+      i += n;
+    } else {
+      if (static_cast<unsigned char>(text[i]) < 0x80)
+        out += text[i];
+      else
+        out.append(kReplacement);
+      ++i;
+    }
+  }
+  return out;
+}
+
 // `text` as a JSON string, quotes included, escaped as write_json_string
-// escapes it.
+// escapes it, its bytes made well-formed UTF-8 first.
 std::string json_string(std::string_view text) {
   std::string out;
   output_buffer buffer(&out);
-  write_json_string(buffer, text);
+  write_json_string(buffer, well_formed(text));
   buffer.flush();
   return out;
 }

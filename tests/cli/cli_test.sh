@@ -12,7 +12,7 @@ fault_shim=$6
 
 work=$(mktemp -d) || exit 1
 work=$(cd "$work" && pwd -P) || exit 1
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'umount "$work/mnt" 2>/dev/null; chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 umask 022
 cd "$work" || exit 1
 cp "$good_in" in
@@ -165,6 +165,11 @@ command_line 0 "$usage" "" "" -hx
 command_line 0 "" "" out --parallel=1 in d/out
 command_line 0 "" "" out --parallel 3 in d/out
 command_line 0 "" "" out in d/out --parallel=0099999999999
+command_line 0 "" "" out --lock-timeout=5 in d/out
+command_line 0 "" "" out --lock-timeout 0.5 in d/out
+command_line 2 "" "relcalc: invalid number of seconds: '-1'" "" --lock-timeout=-1 in d/out
+command_line 2 "" "relcalc: invalid number of seconds: '1.'" "" --lock-timeout=1. in d/out
+command_line 2 "" "relcalc: invalid number of seconds: ''" "" --lock-timeout= in d/out
 command_line 2 "" "relcalc: invalid number of threads: '0'" "" --parallel=0 in d/out
 command_line 2 "" "relcalc: invalid number of threads: '-1'" "" --parallel=-1 in d/out
 command_line 2 "" "relcalc: invalid number of threads: '2x'" "" in d/out --parallel 2x
@@ -225,6 +230,8 @@ closed_streams '<&-' 0 "" new in d/out
 closed_streams '>&-' 0 "" new in d/out
 closed_streams '<&- >&- 2>&-' 0 "" new in d/out
 closed_streams '2>&-' 1 "" old d/missing d/out
+closed_streams '2>&-' 1 "" old --warn in d/out
+closed_streams '2>&-' 1 "" old --stats in d/out
 
 begin "messages name - as standard input and standard output"
 "$relcalc" - d/out <d >stdout 2>stderr
@@ -326,13 +333,78 @@ kept=$(find d -mindepth 1 -maxdepth 1 ! -name out ! -name link -printf '%f\n')
 [ -n "$kept" ] && expect_file "$good_out" "d/$kept"
 cmp -s -n "$(stat -c %s "$good_out")" "$good_out" d/out || fail "d/out does not begin with the output"
 
-begin "in place, a full disk fails before the old output is touched"
+begin "in place, a full disk fails before the old output is touched, its size kept"
+# The reservation gets as far as the disk allows before it fails.
 echo old >d/out
 ln d/out d/link
 FAULT_WRITE_PATH=$work/d/out FAULT_WRITE_AT=100 run_shim in d/out
 expect_error d/out "No space left on device"
-[ "$(cat d/link)" = old ] || fail "the existing output changed"
+echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
 expect_only d out link
+
+begin "a temporary file's name that is taken is chosen again"
+echo old >d/out
+FAULT_CREATE_TAKEN=3 run_shim in d/out
+expect_success
+expect_file "$good_out" d/out
+expect_only d out
+# Past a hundred tries the run gives up, keeping the old output.
+FAULT_CREATE_TAKEN=1000 run_shim in d/new
+expect_error d/new "File exists"
+expect_only d out
+
+begin "a signal as the temporary file is created leaves no file behind"
+echo old >d/out
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=create run_shim in d/out
+expect_status 143
+[ "$(cat d/out)" = old ] || fail "the existing output changed"
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=create run_shim in d/new
+expect_status 143
+expect_only d out
+
+begin "in place, a signal after the space is reserved leaves the old output, its size kept"
+echo old >d/out
+ln d/out d/link
+FAULT_SIGNAL=15 FAULT_SIGNAL_AFTER=fallocate run_shim in d/out
+expect_status 143
+echo old | cmp -s - d/link || fail "the existing output changed: $(od -c d/link | head -n 3)"
+expect_only d out link
+
+begin "in place on a full ext4 file system, the old output is kept whole or replaced whole"
+# A 16 MiB file system, an old output of 11000 bytes with two links, a new
+# one of 1.5 MB, and the free space between one and two new outputs.
+if ! $is_root || ! command -v mkfs.ext4 >/dev/null; then
+  skip "needs root and mkfs.ext4 to loop-mount a small file system"
+elif ! truncate -s 16M fs.img || ! mkfs.ext4 -q -F fs.img 2>/dev/null || ! mkdir -p mnt ||
+  ! mount -o loop fs.img mnt 2>/dev/null; then
+  skip "cannot loop-mount an ext4 image here"
+else
+  awk 'BEGIN { print ""; print "t(X)"; for (i = 0; i < 100000; i++) printf "%014d\n", i }' >full.in
+  "$relcalc" full.in full.out
+  head -c 11000 /dev/zero | tr '\0' o >old.out
+  new_size=$(stat -c %s full.out)
+  failures=0
+  for tenths in 11 13 15 17 19; do
+    rm -rf mnt/*
+    cp old.out mnt/out
+    ln mnt/out mnt/link
+    avail=$(df --output=avail -B1 mnt | tail -n 1)
+    fallocate -l $((avail - new_size * tenths / 10)) mnt/filler
+    "$relcalc" full.in mnt/out >stdout 2>stderr
+    status=$?
+    if [ "$status" = 0 ]; then
+      expect_file full.out mnt/link
+    else
+      failures=$((failures + 1))
+      expect_error mnt/out "No space left on device"
+      expect_file old.out mnt/link
+    fi
+    expect_only mnt out link filler
+  done
+  [ "$failures" = 0 ] && fail "no fill level made the disk full"
+  echo "full disk: $failures of 5 fill levels failed" >&2
+  umount mnt
+fi
 
 begin "a failing flush of the directory after the rename says the output may not last"
 echo old >d/out
@@ -372,6 +444,43 @@ else
   status=$?
   expect_success
   expect_file "$good_out" d/out
+  expect_only d out link
+fi
+
+begin "in place, a run waiting for another's lock says so, and a signal or --lock-timeout ends the wait"
+if ! command -v flock >/dev/null; then
+  skip "needs flock(1)"
+else
+  echo old >d/out
+  ln d/out d/link
+  exec 4<d/link
+  flock -x 4
+  # The JSON file's commit comes first, and does not hold the signals off.
+  "$relcalc" --stats-json=d/s.json in d/out 4<&- >stdout 2>stderr &
+  pid=$!
+  waiting="relcalc: d/out: waiting for another relcalc writing it"
+  for _ in $(seq 100); do
+    [ "$(cat stderr)" = "$waiting" ] && break
+    sleep 0.1
+  done
+  [ "$(cat stderr)" = "$waiting" ] || fail "no message while waiting: '$(cat stderr)'"
+  kill -TERM "$pid"
+  sleep 0.5
+  exec 4<&-
+  wait "$pid"
+  status=$?
+  expect_status 143
+  [ "$(cat d/link)" = old ] || fail "the output changed"
+  expect_only d out link s.json
+  rm d/s.json
+  exec 4<d/link
+  flock -x 4
+  "$relcalc" --lock-timeout=0.2 in d/out 4<&- >stdout 2>stderr
+  status=$?
+  expect_error d/out \
+    "another relcalc was still writing it after 0.2 seconds (--lock-timeout); left as it was"
+  exec 4<&-
+  [ "$(cat d/link)" = old ] || fail "the output changed"
   expect_only d out link
 fi
 
@@ -513,18 +622,27 @@ else
   chmod 700 "$work"
 fi
 
-begin "an output that names standard output or error is written through that stream"
-for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr; do
+begin "an output that names one of the run's descriptors is written through it"
+# Each name, by any spelling, appends to the log open on its descriptor.
+ln -s /dev/stdout stdout.link
+ln -s ../../../dev/fd/3 fd3.link
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/stderr //dev/stdout /dev/./stdout \
+  /dev/../dev/stdout "$work/stdout.link" stdout.link /dev/fd/3 /proc/self/fd/3 \
+  "/proc/self/../self/fd/3" /dev/fd//3 fd3.link; do
   echo log >d/log
-  if [ "$name" = /dev/stderr ]; then
-    "$relcalc" in "$name" 2>>d/log >stdout
-  else
-    "$relcalc" in "$name" >>d/log 2>stderr
-  fi
+  case $name in
+  /dev/stderr) "$relcalc" in "$name" 2>>d/log >stdout ;;
+  */3 | fd3.link) "$relcalc" in "$name" 3>>d/log >stdout 2>stderr ;;
+  *) "$relcalc" in "$name" >>d/log 2>stderr ;;
+  esac
   status=$?
   expect_status 0
   { echo log; cat "$good_out"; } | cmp -s - d/log || fail "$name: d/log holds: $(head -c 100 d/log)"
 done
+expect_only d log
+# A descriptor that is not open is an error, and makes no file.
+run in /dev/fd/7
+expect_error /dev/fd/7 "Bad file descriptor"
 expect_only d log
 # Standard output on a deleted file: no file is made from the name that
 # /proc shows for it ("gone (deleted)").
@@ -537,7 +655,8 @@ cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file does not hold the o
 "$relcalc" in /dev/fd/5 2>stderr
 status=$?
 expect_status 0
-cmp -s "$good_out" "/proc/$$/fd/5" || fail "the deleted file, named by /dev/fd/5, does not hold the output"
+cat "$good_out" "$good_out" | cmp -s - "/proc/$$/fd/5" ||
+  fail "the deleted file, named by /dev/fd/5, does not hold the output after the first"
 exec 5>&-
 expect_only d log
 
@@ -576,6 +695,55 @@ else
   [ "$(stat -c %i d/out)" = "$inode" ] || fail "d/out was not written in place"
   [ "$(attributes d/out)" = "$before" ] || fail "in place, attributes $(attributes d/out)"
   expect_only d out
+fi
+
+begin "a new output in a directory with a default ACL gets what the kernel gives a new file"
+if ! command -v python3 >/dev/null; then
+  skip "needs python3 to set a default ACL"
+elif ! python3 -c 'import os, struct, sys
+none = 0xFFFFFFFF
+acl = struct.pack("<I", 2) + b"".join(struct.pack("<HHI", *e) for e in
+      [(1, 6, none), (2, 6, 12345), (4, 4, none), (0x10, 6, none), (0x20, 4, none)])
+os.setxattr(sys.argv[1], "system.posix_acl_default", acl)' d 2>/dev/null; then
+  skip "the file system keeps no ACLs"
+else
+  cat in >d/by_cat
+  run in d/out
+  expect_success
+  [ "$(attributes d/out)" = "$(attributes d/by_cat)" ] && [ "$(stat -c %a d/out)" = "$(stat -c %a d/by_cat)" ] ||
+    fail "mode $(stat -c %a d/out), ACL $(attributes d/out); cat > gives $(stat -c %a d/by_cat), $(attributes d/by_cat)"
+fi
+
+begin "an output that may not be renamed over, as a bind mount, is written in place"
+for err in 16 18; do
+  echo old >d/out
+  inode=$(stat -c %i d/out)
+  FAULT_RENAME_ERRNO=$err run_shim in d/out
+  expect_success
+  expect_file "$good_out" d/out
+  [ "$(stat -c %i d/out)" = "$inode" ] || fail "errno $err: d/out is not the same file"
+  expect_only d out
+done
+# A new output has nothing to write in place: the failure is reported.
+FAULT_RENAME_ERRNO=18 run_shim in d/new
+expect_error d/new "Invalid cross-device link"
+expect_only d out
+rm d/out
+if ! $is_root; then
+  skip "needs root to bind-mount a file"
+else
+  echo old >bound
+  echo old >d/out
+  if ! mount --bind bound d/out 2>/dev/null; then
+    skip "cannot bind-mount a file here"
+  else
+    run in d/out
+    expect_success
+    expect_file "$good_out" bound
+    umount d/out
+    [ "$(cat d/out)" = old ] || fail "the file under the mount changed"
+    expect_only d out
+  fi
 fi
 
 begin "an output whose name is near the name length limit"

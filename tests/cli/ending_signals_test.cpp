@@ -1,11 +1,14 @@
 #include "ending_signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -50,6 +53,52 @@ TEST(EndingSignals, TheEraseWaitsForALineBeingWritten) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_EQ(got, "\rline\r\x1b[K");
+}
+
+// A signal that comes while the signals are deferred takes effect when the
+// deferral ends, and then removes every temporary file still named, and only
+// those, and cuts the named output back to its old size.
+TEST(EndingSignals, ASignalRemovesEveryNamedFileAndCutsTheOutputBack) {
+  char dir[] = "/tmp/ending-signals-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string a = std::string(dir) + "/a", b = std::string(dir) + "/b",
+                    c = std::string(dir) + "/c", out = std::string(dir) + "/out";
+  for (const std::string& path : {a, b, c, out}) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "old\n", 4), 4);
+    close(fd);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    prepare_ending_signals();
+    add_signal_temp_file(a.c_str());
+    add_signal_temp_file(b.c_str());
+    add_signal_temp_file(c.c_str());
+    remove_signal_temp_file(b.c_str());
+    const int fd = open(out.c_str(), O_WRONLY);
+    if (fd < 0 || ftruncate(fd, 1000) != 0) _exit(3);
+    set_signal_truncation(fd, 4);
+    {
+      deferred_ending_signals deferred;
+      kill(getpid(), SIGTERM);
+      if (access(a.c_str(), F_OK) != 0) _exit(4);  // not yet
+    }
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_NE(access(a.c_str(), F_OK), 0);
+  EXPECT_EQ(access(b.c_str(), F_OK), 0);
+  EXPECT_NE(access(c.c_str(), F_OK), 0);
+  struct stat st {};
+  ASSERT_EQ(stat(out.c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 4);
+  for (const std::string& path : {a, b, c, out}) unlink(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace

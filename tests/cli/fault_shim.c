@@ -5,17 +5,24 @@
      between a look at a name and its use);
    - FAULT_WRITE_PATH=PATH, FAULT_WRITE_AT=N, FAULT_WRITE_ERRNO=E (default
      ENOSPC): writes to the file PATH fail with E from offset N on, a write
-     across N is cut there; with ENOSPC, posix_fallocate beyond N fails too,
-     as on a full disk;
+     across N is cut there; with ENOSPC, fallocate and posix_fallocate beyond
+     N fail too, as on a full disk, after reserving what they can up to N
+     (growing the file as ext4 does, unless FALLOC_FL_KEEP_SIZE);
    - FAULT_SETXATTR=E: fsetxattr fails with E;
-   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate or write: the
-     process sends itself signal S right after that call (write: to the file
-     FAULT_WRITE_PATH). */
+   - FAULT_RENAME_ERRNO=E: rename fails with E, renaming nothing (EBUSY for
+     a mount point, EXDEV for a file bound from another file system);
+   - FAULT_CREATE_TAKEN=N: the first N opens with O_CREAT and O_EXCL fail
+     with EEXIST, as when another file took the name;
+   - FAULT_SIGNAL=S, FAULT_SIGNAL_AFTER=rename, ftruncate, fallocate, create
+     or write: the process sends itself signal S right after that call
+     (write: to the file FAULT_WRITE_PATH; fallocate: either call of that
+     name; create: an open with O_CREAT and O_EXCL, or mkostemp). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -97,15 +104,50 @@ ssize_t write(int fd, const void* data, size_t n) {
   return real(fd, data, n);
 }
 
-int posix_fallocate(int fd, off_t offset, off_t length) {
+/* The length of a reservation at `offset` of `length` bytes that reaches no
+   further than FAULT_WRITE_AT on the file FAULT_WRITE_PATH, where the disk is
+   full; `length` when the reservation fits. */
+static off_t room_for(int fd, off_t offset, off_t length) {
   const char* path = getenv("FAULT_WRITE_PATH");
-  if (path != NULL && int_variable("FAULT_WRITE_ERRNO", ENOSPC) == ENOSPC && fd_names(fd, path) &&
-      offset + length > int_variable("FAULT_WRITE_AT", 0))
-    return ENOSPC;
+  off_t limit = int_variable("FAULT_WRITE_AT", 0);
+  if (path == NULL || int_variable("FAULT_WRITE_ERRNO", ENOSPC) != ENOSPC || !fd_names(fd, path) ||
+      offset + length <= limit)
+    return length;
+  return limit > offset ? limit - offset : 0;
+}
+
+int posix_fallocate(int fd, off_t offset, off_t length) {
   int (*real)(int, off_t, off_t);
   void* symbol = next_symbol("posix_fallocate");
   memcpy(&real, &symbol, sizeof real);
-  return real(fd, offset, length);
+  off_t room = room_for(fd, offset, length);
+  int result = ENOSPC;
+  if (room == length)
+    result = real(fd, offset, length);
+  else if (room > 0)
+    real(fd, offset, room);
+  signal_after("fallocate");
+  return result;
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+  int (*real)(int, int, off_t, off_t);
+  void* symbol = next_symbol("fallocate");
+  memcpy(&real, &symbol, sizeof real);
+  off_t room = room_for(fd, offset, length);
+  int result = -1;
+  if (room == length)
+    result = real(fd, mode, offset, length);
+  else if (room > 0)
+    real(fd, mode, offset, room);
+  int err = result == 0 ? 0 : room == length ? errno : ENOSPC;
+  signal_after("fallocate");
+  errno = err;
+  return result;
+}
+
+int fallocate64(int fd, int mode, off_t offset, off_t length) {
+  return fallocate(fd, mode, offset, length);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
@@ -121,6 +163,11 @@ int fsetxattr(int fd, const char* name, const void* value, size_t size, int flag
 }
 
 int rename(const char* from, const char* to) {
+  int fail = int_variable("FAULT_RENAME_ERRNO", 0);
+  if (fail != 0) {
+    errno = fail;
+    return -1;
+  }
   int (*real)(const char*, const char*);
   void* symbol = next_symbol("rename");
   memcpy(&real, &symbol, sizeof real);
@@ -136,4 +183,61 @@ int ftruncate(int fd, off_t length) {
   int result = real(fd, length);
   signal_after("ftruncate");
   return result;
+}
+
+/* Opens `path` with the next definition of `name` (open or open64), then
+   signals after a creation of a new file. */
+static int open_then_signal(const char* name, const char* path, int flags, mode_t mode) {
+  static int taken;
+  if ((flags & O_CREAT) && (flags & O_EXCL) && taken < int_variable("FAULT_CREATE_TAKEN", 0)) {
+    ++taken;
+    errno = EEXIST;
+    return -1;
+  }
+  int (*real)(const char*, int, ...);
+  void* symbol = next_symbol(name);
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(path, flags, mode);
+  if (fd >= 0 && (flags & O_CREAT) && (flags & O_EXCL)) signal_after("create");
+  return fd;
+}
+
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = (mode_t)va_arg(ap, int);
+    va_end(ap);
+  }
+  return open_then_signal("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & O_CREAT) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = (mode_t)va_arg(ap, int);
+    va_end(ap);
+  }
+  return open_then_signal("open64", path, flags, mode);
+}
+
+int mkostemp(char* pattern, int flags) {
+  int (*real)(char*, int);
+  void* symbol = next_symbol("mkostemp");
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(pattern, flags);
+  if (fd >= 0) signal_after("create");
+  return fd;
+}
+
+int mkostemp64(char* pattern, int flags) {
+  int (*real)(char*, int);
+  void* symbol = next_symbol("mkostemp64");
+  memcpy(&real, &symbol, sizeof real);
+  int fd = real(pattern, flags);
+  if (fd >= 0) signal_after("create");
+  return fd;
 }

@@ -62,6 +62,16 @@ done
 if command -v python3 >/dev/null; then
   python3 -c 'import json, sys; json.load(open(sys.argv[1]))' s.json || fail "the JSON does not parse"
 fi
+# A name's bytes that are not UTF-8 are written as U+FFFD; UTF-8 as it is.
+printf 'c\351(A)<-t(A)\nd\303\251(A)<-t(A)\n\nt(A)\n1\n' >latin1.txt
+"$relcalc" --stats-json=latin1.json latin1.txt latin1.out || fail "--stats-json on latin1.txt exits with $?"
+grep -qF "\"table\":\"c$(printf '\357\277\275')\"" latin1.json &&
+  grep -qF "\"table\":\"d$(printf '\303\251')\"" latin1.json ||
+  fail "a name's bytes: $(cat -A latin1.json)"
+if command -v python3 >/dev/null; then
+  python3 -c 'import json, sys; json.load(open(sys.argv[1], encoding="utf-8"))' latin1.json ||
+    fail "the JSON of a Latin-1 name does not parse"
+fi
 # Both options at once, and the JSON on standard output.
 "$relcalc" --stats --stats-json=- in.txt both.out >both.json 2>both.err || fail "both exit with $?"
 cmp -s s.json both.json || [ "$(sed 's/[0-9.]*//g' s.json)" = "$(sed 's/[0-9.]*//g' both.json)" ] ||
@@ -101,6 +111,29 @@ cp in.txt keep.txt
 [ $? = 1 ] || fail "--stats-json naming INPUT exits with $?"
 grep -qx 'relcalc: in.txt: is the same file as the input' same.err || fail "$(cat same.err)"
 cmp -s in.txt keep.txt || fail "--stats-json naming INPUT changed it"
+# Whatever the spelling, a JSON file that is the output, or the input, is
+# refused before anything is written: another name of an existing or new
+# output, a link, a hard link.
+mkdir sub
+ln -s same.out link.out
+echo old >old.out
+ln old.out hard.out
+ln -s in.txt link.txt
+for pair in "./same.out same.out" "sub/../same.out same.out" "link.out same.out" \
+  "same.out link.out" "hard.out old.out" "./old.out old.out"; do
+  set -- $pair
+  "$relcalc" --stats-json="$1" in.txt "$2" 2>same.err
+  [ $? = 1 ] || fail "--stats-json=$1 with OUTPUT $2 exits with $?"
+  grep -qx "relcalc: $1: is the same file as the output" same.err || fail "$1 $2: $(cat same.err)"
+  [ -e same.out ] && fail "--stats-json=$1 with OUTPUT $2 wrote same.out"
+  [ "$(cat old.out)" = old ] || fail "--stats-json=$1 with OUTPUT $2 changed old.out"
+done
+"$relcalc" --stats-json=link.txt in.txt same.out 2>same.err
+grep -qx 'relcalc: link.txt: is the same file as the input' same.err || fail "$(cat same.err)"
+# A JSON file named by a descriptor is written through it: appended here.
+echo log >log
+"$relcalc" --stats-json=/dev/fd/3 in.txt fd.out 3>>log || fail "--stats-json=/dev/fd/3 exits with $?"
+[ "$(head -n 1 log)" = log ] && grep -qF '"input":"in.txt"' log || fail "the log holds: $(cat log)"
 for option in --stats --stats-json=s2.json; do
   "$relcalc" --check "$option" in.txt 2>check.err
   [ $? = 2 ] || fail "--check $option exits with $?"

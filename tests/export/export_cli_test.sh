@@ -3,12 +3,15 @@
 # messages and exit statuses of wrong command lines and bad inputs, standard
 # input, files per table under --output-dir and their protocol, a reader that
 # goes away, and nothing written on any error.
-# Usage: export_cli_test.sh RELCALC_EXPORT RELCALC_IMPORT VERSION FSYNC_SHIM
+# Usage: export_cli_test.sh RELCALC_EXPORT RELCALC_IMPORT VERSION FSYNC_SHIM FAULT_SHIM
+#   CHANGE_SHIM
 set -u
 export=$1
 import=$2
 version=$3
 shim=$4
+fault_shim=$5
+change_shim=$6
 tests=$(cd "$(dirname "$0")/.." && pwd) || exit 1
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
@@ -145,10 +148,21 @@ printf 'a(X)<-X=1\n\n.h(X)\n1\n\na/b(X)\n2\n\na(X)\n3\n\na(X)\n4\n' >names.txt
 mkdir n
 check 0 "" "relcalc-export: names.txt:3: table '.h' written to n/_.h.tsv: its name begins with '.'
 relcalc-export: names.txt:6: table 'a/b' written to n/a_b.tsv: its name holds '/'
-relcalc-export: names.txt:12: table 'a' written to n/a-2.tsv: another table has its name" --all --tsv --output-dir=n names.txt
-[ "$(ls -A n | tr '\n' ' ')" = "_.h.tsv a-2.tsv a.tsv a_b.tsv " ] && [ "$(cat n/a-2.tsv)" = $'X\n4' ] ||
-  { echo "FAIL: safe names: $(ls -A n)"; failed=1; }
-check 1 "" "relcalc-export: missing: No such file or directory" --output-dir=missing out.txt
+relcalc-export: names.txt:9: table 'a' written to n/a-2.tsv: a later table has its name, the one relcalc reads" --all --tsv --output-dir=n names.txt
+# The later 'a', which relcalc reads, keeps the name.
+[ "$(ls -A n | tr '\n' ' ')" = "_.h.tsv a-2.tsv a.tsv a_b.tsv " ] && [ "$(cat n/a.tsv)" = $'X\n4' ] &&
+  [ "$(cat n/a-2.tsv)" = $'X\n3' ] || { echo "FAIL: safe names: $(ls -A n)"; failed=1; }
+# Input bytes in messages are escaped, never sent to the terminal as they are.
+printf 'a(X)<-X=1\n\n\033]0;t\a\033[2Jx/y(X)\n1\n' >escape.txt
+check 1 "" "relcalc-export: escape.txt: no table '\\x1b]0;t\\x07\\x1b[2Jx/z'; did you mean '\\x1b]0;t\\x07\\x1b[2Jx/y'?" \
+  --table=$'\033]0;t\a\033[2Jx/z' escape.txt
+"$export" --all --output-dir=e escape.txt 2>stderr
+grep -q $'[\a\033]' stderr || ! grep -qF "table '\\x1b]0;t\\x07\\x1b[2Jx/y' written to" stderr &&
+  { echo "FAIL: a name's control bytes in the report: $(cat -A stderr)"; failed=1; }
+# A missing directory is made, with those above it.
+check 0 "" "" --output-dir=missing/sub --table=old out.txt
+[ "$(cat missing/sub/old.csv)" = "${old%$'\n'}" ] || { echo "FAIL: no missing/sub/old.csv"; failed=1; }
+check 1 "" "relcalc-export: out.txt/sub: Not a directory" --output-dir=out.txt/sub out.txt
 check 1 "" "relcalc-export: out.txt: Not a directory" --output-dir=out.txt out.txt
 check 1 "" "relcalc-export: wide.txt:7: table 'p', row 1: a row of 2 values where the header has 1 column" --output-dir=d wide.txt
 [ ! -e d/p.csv ] || { echo "FAIL: a file written for a faulty table"; failed=1; }
@@ -157,8 +171,8 @@ check 1 "" "relcalc-export: wide.txt:7: table 'p', row 1: a row of 2 values wher
 # over the old one; a failed flush leaves the old file and no temporary file.
 run_shim() {
   rm -f fsync.log
-  local preload=(LD_PRELOAD="$shim")
-  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$shim")
+  local preload=(LD_PRELOAD="$shim:$fault_shim")
+  [ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$shim:$fault_shim")
   env FSYNC_SHIM_LOG="$work/fsync.log" "${preload[@]}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$export" "$@" >stdout 2>stderr
@@ -166,10 +180,65 @@ run_shim() {
 echo old >d/old.csv
 echo old >d/pair.csv
 FSYNC_SHIM_FAIL=3 run_shim --force --output-dir=d out.txt
-[ $? = 1 ] && [ "$(cat stderr)" = "relcalc-export: d/pair.csv: Input/output error" ] &&
+[ $? = 1 ] && [ "$(cat stderr)" = "relcalc-export: d/pair.csv: Input/output error
+relcalc-export: d/old.csv: written before the failure" ] &&
   [ "$(cat d/old.csv)" = "${old%$'\n'}" ] && [ "$(cat d/pair.csv)" = old ] &&
   [ "$(ls -A d | tr '\n' ' ')" = "old.csv old.json pair.csv " ] ||
   { echo "FAIL: a failed flush: $(cat stderr; ls -A d; cat fsync.log)"; failed=1; }
+
+# An input that changes after the first table's file is written: the error
+# names the files already in place.
+rm -rf c
+mkdir c
+cp out.txt changing.txt
+offset=$(grep -b -m 1 "^'ann','ann'" changing.txt | cut -d : -f 1)
+preload=(LD_PRELOAD="$change_shim")
+[ -n "${RELCALC_EMULATOR:-}" ] && preload=(QEMU_SET_ENV="LD_PRELOAD=$change_shim")
+env CHANGE_SHIM_FILE=changing.txt CHANGE_SHIM_OFFSET="$offset" CHANGE_SHIM_TEXT=$'\'a\'\n\'n\',\'\'' \
+  "${preload[@]}" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$export" --output-dir=c changing.txt >stdout 2>stderr
+[ $? = 1 ] && [ "$(cat stderr)" = "relcalc-export: changing.txt: changed while it was read
+relcalc-export: c/old.csv: written before the failure" ] && [ "$(ls -A c)" = old.csv ] ||
+  { echo "FAIL: an input changed after a file was written: $(cat stderr; ls -A c)"; failed=1; }
+
+# Without --force, a file that appears after the first look is kept, and
+# named: here a link to another file, planted right after that look.
+rm -rf r
+mkdir r
+echo secret >r/victim
+FAULT_PLANT=r/old.csv FAULT_PLANT_TARGET=victim run_shim --table=old --output-dir=r out.txt
+[ $? = 1 ] && [ "$(cat stderr)" = "relcalc-export: r/old.csv: file exists; use --force to replace it" ] &&
+  [ "$(cat r/victim)" = secret ] && [ -L r/old.csv ] && [ "$(ls -A r | tr '\n' ' ')" = "old.csv victim " ] ||
+  { echo "FAIL: a file that appeared: $(cat stderr; ls -A r)"; failed=1; }
+# Two exports of one table into one directory: never both succeed, and the
+# file is whole.
+awk 'BEGIN { print ""; print "big(X)"; for (i = 0; i < 300000; i++) print i }' >big.txt
+for trial in 1 2 3 4 5 6 7 8 9 10; do
+  rm -rf race
+  mkdir race
+  "$export" --table=big --output-dir=race big.txt 2>race1.err &
+  pid=$!
+  "$export" --table=big --output-dir=race big.txt 2>race2.err
+  second=$?
+  wait "$pid"
+  first=$?
+  if [ "$first" = 0 ] && [ "$second" = 0 ]; then
+    echo "FAIL: trial $trial: both exports replaced race/big.csv"
+    failed=1
+    break
+  fi
+  [ "$(cat race1.err race2.err)" = "relcalc-export: race/big.csv: file exists; use --force to replace it" ] &&
+    [ "$(ls -A race)" = big.csv ] && [ "$(wc -l <race/big.csv)" = 300001 ] ||
+    { echo "FAIL: trial $trial: $(cat race1.err race2.err; ls -A race)"; failed=1; }
+done
+
+# A pipe's copy in $TMPDIR stops at --max-spool, before anything is written.
+cat big.txt | "$export" --all --max-spool=1K >stdout 2>stderr
+[ $? = 1 ] && [ ! -s stdout ] && [ "$(cat stderr)" = "relcalc-export: standard input: larger than the 1024 bytes that its temporary copy in \$TMPDIR may take; nothing was written (see --max-spool)" ] ||
+  { echo "FAIL: --max-spool: $(cat stderr)"; failed=1; }
+cat out.txt | "$export" --table=old --max-spool=1M >stdout 2>stderr
+[ $? = 0 ] && [ "$(cat stdout)" = "${old%$'\n'}" ] || { echo "FAIL: --max-spool=1M: $(cat stderr)"; failed=1; }
+check 2 "" "relcalc-export: invalid size for '--max-spool': '1X'"$'\n'"$try" --max-spool=1X out.txt
 
 # What relcalc-import takes in, relcalc-export gives back.
 printf 'id,name\n1,"Troy, NY"\n2,"say ""hi"""\n' >in.csv

@@ -165,8 +165,8 @@ TEST(NameTableFiles, MakesNamesSafeAndUnique) {
       {"a_b.csv", "its name holds '/'"},
       {"_.x.csv", "its name begins with '.'"},
       {"_.csv", "its name is empty"},
+      {"t-3.csv", "a later table has its name, the one relcalc reads"},
       {"t.csv", ""},
-      {"t-3.csv", "another table has its name"},
       {"t-2.csv", ""},
       {"n_l.csv", "its name holds a NUL byte"},
   };

@@ -60,6 +60,9 @@ check 2 "" "relcalc-import: column 'id' is both --text and --number"$'\n'"$try" 
 # Bad inputs: exit 1, one message, nothing written.
 check 1 "" "relcalc-import: short.csv:3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record with empty fields)" short.csv
 check 1 "" "relcalc-import: people.csv:2: column 2 (Name): 'ann' is not a decimal integer (digits with an optional '-', no leading zero)" --number=Name people.csv
+# A value's control bytes are shown escaped, never sent to the terminal.
+printf 'n\n1\033]0;t\a\033[2J\n' >control.csv
+check 1 "" "relcalc-import: control.csv:2: column 1 (n): '1\\x1b]0;t\\x07\\x1b[2J' is not a decimal integer (digits with an optional '-', no leading zero)" --number=n control.csv
 cat short.csv | "$import" >out 2>err
 [ $? = 1 ] && [ ! -s out ] &&
   [ "$(cat err)" = "relcalc-import: standard input:3: a record of 1 field, where the header (line 1) has 2 (--pad fills a short record with empty fields)" ] ||
@@ -181,6 +184,18 @@ awk 'BEGIN { print "a,b"; for (i = 0; i < 200000; i++) print i ",x" }' |
 status=${PIPESTATUS[1]}
 [ "$status" = 141 ] && [ ! -s err ] && [ -z "$(ls -A gone.tmp)" ] ||
   { echo "FAIL: a reader that goes away: status $status, $(cat err), left $(ls -A gone.tmp)"; failed=1; }
+
+# A pipe's copy in $TMPDIR stops at --max-spool, before anything is written;
+# a wrong size is a usage error.
+awk 'BEGIN { print "a,b"; for (i = 0; i < 2000; i++) print i ",x" }' >spool.csv
+cat spool.csv | "$import" --max-spool=2K >out 2>err
+[ $? = 1 ] && [ ! -s out ] && [ "$(cat err)" = "relcalc-import: standard input: larger than the 2048 bytes that its temporary copy in \$TMPDIR may take; nothing was written (see --max-spool)" ] ||
+  { echo "FAIL: --max-spool: $(cat err)"; failed=1; }
+cat spool.csv | "$import" --max-spool=1M >out 2>err && [ "$(wc -l <out)" = 2002 ] ||
+  { echo "FAIL: --max-spool=1M: $(cat err)"; failed=1; }
+"$import" --max-spool=-1 spool.csv >out 2>err
+[ $? = 2 ] && [ "$(head -n 1 err)" = "relcalc-import: invalid size for '--max-spool': '-1'" ] ||
+  { echo "FAIL: --max-spool=-1: $(cat err)"; failed=1; }
 
 # What relcalc-import writes is a relcalc input of its own.
 "$import" people.csv 2>/dev/null >in.txt && "$relcalc" in.txt - >out 2>err &&

@@ -21,7 +21,7 @@ struct table_file {
 // each '/' and NUL byte made '_', a '_' put in front of a name that begins
 // with '.' or is empty, and "-2", "-3", ... put after a name that another
 // table has. A table whose name needs no change keeps it when it is the
-// first of that name, whatever comes before it.
+// last of that name (the one relcalc reads by it), whatever comes after it.
 std::vector<table_file> name_table_files(const std::vector<std::string_view>& names,
                                          std::string_view extension);
 
