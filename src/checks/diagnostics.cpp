@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "quoted_text.h"
+
 namespace relcalc {
 
 namespace {
@@ -106,26 +108,8 @@ bool diagnostics::write(std::string_view input_name, std::FILE* to) {
 }
 
 std::string quote(std::string_view text) {
-  char q = text.find('\'') == std::string_view::npos ? '\'' : '"';
-  std::string quoted(1, q);
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      quoted += "\\r";
-    } else if (c == '\t') {
-      quoted += "\\t";
-    } else if (c == '\n') {
-      quoted += "\\n";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      const char* digits = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += digits[byte >> 4];
-      quoted += digits[byte & 0xf];
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + q;
+  const char q = text.find('\'') == std::string_view::npos ? '\'' : '"';
+  return q + escaped_controls(text) + q;
 }
 
 std::string count_of(std::size_t n, const char* one, const char* many) {

@@ -11,12 +11,28 @@
 #include "derivation_tree.h"
 #include "missing_row.h"
 #include "ordering.h"
+#include "quoted_text.h"
 
 namespace relcalc {
 
 namespace {
 
 constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+// `text`, lines each with its line end, with the control bytes within each
+// line escaped: the notes quote input bytes, which are not to reach a
+// terminal as controls.
+std::string escaped_lines(std::string_view text) {
+  std::string escaped;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end;
+    escaped += escaped_controls(text.substr(at, end - at));
+    if (end < text.size()) escaped += '\n';
+    at = end + 1;
+  }
+  return escaped;
+}
 
 // The first row of `rows` with the bytes of row `r`.
 std::size_t first_copy(const row_store& rows, std::size_t r) {
@@ -89,8 +105,10 @@ bool explain_rows(const recorded_run& run, std::string_view input_name,
                                                                  threads, orders[found->second]);
     if (row == kNoRow) {
       unexplained& missing = errors.emplace_back();
-      missing.message = "no row " + pattern.text + " in table " + pattern.table;
-      write_missing_notes(run, input_name, pattern, missing.notes);
+      missing.message = escaped_controls("no row " + pattern.text + " in table " + pattern.table);
+      std::string notes;
+      write_missing_notes(run, input_name, pattern, notes);
+      missing.notes = escaped_lines(notes);
       all_found = false;
       continue;
     }
@@ -121,7 +139,7 @@ bool explain_text(std::string_view input, std::string_view input_name,
   bool read = true;
   for (std::size_t p = 0; p < rows.size(); ++p) {
     if (!read_row_pattern(rows[p], patterns[p])) {
-      errors.push_back({"invalid row " + rows[p], ""});
+      errors.push_back({escaped_controls("invalid row " + rows[p]), ""});
       read = false;
     }
   }

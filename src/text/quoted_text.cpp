@@ -1,29 +1,32 @@
-// Quoting input text in messages. This file's external interface is
-// quoted_text (quoted_text.h).
+// Escaping and quoting input text in messages. This file's external
+// interface is escaped_controls and quoted_text (quoted_text.h).
 #include "quoted_text.h"
 
 namespace relcalc {
 
-std::string quoted_text(std::string_view text) {
-  std::string quoted(1, '\'');
+std::string escaped_controls(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '\r') {
-      quoted += "\\r";
+      escaped += "\\r";
     } else if (c == '\t') {
-      quoted += "\\t";
+      escaped += "\\t";
     } else if (c == '\n') {
-      quoted += "\\n";
+      escaped += "\\n";
     } else if (byte < 0x20 || byte == 0x7f) {
       constexpr char kDigits[] = "0123456789abcdef";
-      quoted += "\\x";
-      quoted += kDigits[byte >> 4];
-      quoted += kDigits[byte & 0xf];
+      escaped += "\\x";
+      escaped += kDigits[byte >> 4];
+      escaped += kDigits[byte & 0xf];
     } else {
-      quoted += c;
+      escaped += c;
     }
   }
-  return quoted + '\'';
+  return escaped;
 }
+
+std::string quoted_text(std::string_view text) { return '\'' + escaped_controls(text) + '\''; }
 
 }  // namespace relcalc

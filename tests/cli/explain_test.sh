@@ -282,4 +282,14 @@ done
 printf "%s\n" "relcalc: missing.txt: No such file or directory" >no_input.err
 expect no_input 1 --explain="old()" missing.txt
 
+# Input bytes in the notes reach standard error escaped, never as controls:
+# an ESC and a BEL in the row asked about and in the table's rows.
+printf "t(A)<-s(A)\n\ns(a)\n'\033]0;x\007'\n" >controls.txt
+cat >controls.err <<'EOF'
+relcalc: no row t('\x1b]0;y\x07') in table t
+  note: no row of t begins with '\x1b]0;y\x07'; it has 1 row
+  note: not by controls.txt:1: t(A)<-s(A), as s(A) matches no row of s with A='\x1b]0;y\x07'
+EOF
+expect controls 1 --explain="$(printf "t('\033]0;y\007')")" controls.txt
+
 exit $failed

@@ -1,6 +1,6 @@
-// Text from the input as the messages of relcalc-export and relcalc-import
-// quote it, so that no byte of it reaches the terminal as a control. This
-// file's external interface is quoted_text.
+// Text from the input as messages show it, so that no byte of it reaches the
+// terminal as a control. This file's external interface is escaped_controls
+// and quoted_text.
 #ifndef RELCALC_QUOTED_TEXT_H_
 #define RELCALC_QUOTED_TEXT_H_
 
@@ -9,9 +9,11 @@
 
 namespace relcalc {
 
-// `text` in single quotes, each control byte escaped as the findings of
-// relcalc --check show it: \r, \t, \n, and \xHH for the others (NUL, ESC,
-// DEL, ...).
+// `text` with each control byte escaped as the findings of relcalc --check
+// show it: \r, \t, \n, and \xHH for the others (NUL, ESC, DEL, ...).
+std::string escaped_controls(std::string_view text);
+
+// `text` in single quotes, its control bytes escaped.
 std::string quoted_text(std::string_view text);
 
 }  // namespace relcalc
