@@ -1,4 +1,5 @@
-// How eslint reads the playground page and its tests (web/, tests/web/).
+// How eslint reads the playground page, the editors' extensions and their
+// tests (web/, editors/, tests/web/, tests/editors/).
 // .ci/run installs eslint with the packages named here into build/node-lint
 // (from package.json and package-lock.json) and runs it with a copy of this
 // file put there, where those packages are found.
@@ -49,6 +50,15 @@ export default [
   // hands functions to the page.
   {
     files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs"],
+    languageOptions: { globals: { ...globals.node } },
+  },
+  // The VS Code extension's client, a CommonJS module run by the editor's node.
+  {
+    files: ["editors/vscode/extension.js"],
+    languageOptions: { sourceType: "commonjs", globals: { ...globals.node } },
+  },
+  {
+    files: ["tests/editors/*.mjs"],
     languageOptions: { globals: { ...globals.node } },
   },
   {
