@@ -21,7 +21,13 @@ export default [
   // The page's and the worker's code, whose names become the globals of a
   // classic script once put together, shadow none of the browser's.
   {
-    files: ["web/page.js", "web/worker.js", "web/address.mjs", "web/positions.mjs"],
+    files: [
+      "web/page.js",
+      "web/worker.js",
+      "web/address.mjs",
+      "web/positions.mjs",
+      "web/highlight.mjs",
+    ],
     rules: {
       "no-shadow": ["error", { builtinGlobals: true, hoist: "all" }],
       // Window's properties that a name in the page is easily mistaken for.
@@ -33,7 +39,12 @@ export default [
   {
     files: ["web/page.js"],
     languageOptions: {
-      globals: { ...globals.browser, relcalcExamples: "readonly", relcalcWorkerSource: "readonly" },
+      globals: {
+        ...globals.browser,
+        relcalcExamples: "readonly",
+        relcalcWorkerSource: "readonly",
+        relcalcGrammar: "readonly",
+      },
     },
   },
   // The worker: a module put after the module that emscripten made.
@@ -43,7 +54,7 @@ export default [
   },
   // The modules that the page and the worker import, run by node in tests.
   {
-    files: ["web/address.mjs", "web/positions.mjs"],
+    files: ["web/address.mjs", "web/positions.mjs", "web/highlight.mjs"],
     languageOptions: { globals: { ...globals.browser, ...globals.worker } },
   },
   // The build's and the tests' scripts, run by node; the browser test also

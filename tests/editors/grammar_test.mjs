@@ -12,8 +12,10 @@ import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { test } from "node:test";
 import { fileURLToPath } from "node:url";
+import { compileGrammar, tokenizeLine } from "../../web/highlight.mjs";
 
 const root = join(dirname(fileURLToPath(import.meta.url)), "..", "..");
+const grammarPath = join(root, "editors", "vscode", "syntaxes", "relcalc.tmLanguage.json");
 const packages = resolve(process.env.RELCALC_EDITOR_PACKAGES || join(root, "build", "vscode"));
 const require = createRequire(join(packages, "package.json"));
 const textmate = require("vscode-textmate");
@@ -26,10 +28,7 @@ const registry = new textmate.Registry({
     createOnigScanner: (sources) => new oniguruma.OnigScanner(sources),
     createOnigString: (text) => new oniguruma.OnigString(text),
   }),
-  loadGrammar: async () => {
-    const path = join(root, "editors", "vscode", "syntaxes", "relcalc.tmLanguage.json");
-    return textmate.parseRawGrammar(readFileSync(path, "utf8"), path);
-  },
+  loadGrammar: async () => textmate.parseRawGrammar(readFileSync(grammarPath, "utf8"), grammarPath),
 });
 const grammar = await registry.loadGrammar("source.relcalc");
 
@@ -219,5 +218,44 @@ test("the gallery and the guide's examples are scoped in full, troubles where re
           assert.ok(misread || reported.has(k + 1), where + " " + scope);
       }
     });
+  }
+});
+
+// The scopes of each character of each line of `text`, as `tokenizeOne`
+// (line, stack: {tokens: [{start, end, scopes}], stack}) gives them.
+function scopesOf(text, tokenizeOne, first) {
+  let stack = first;
+  return text
+    .replace(/\n$/, "")
+    .split("\n")
+    .map((line) => {
+      const result = tokenizeOne(line, stack);
+      stack = result.stack;
+      const each = [];
+      for (const { start, end, scopes } of result.tokens)
+        for (let k = start; k < Math.min(end, line.length); k++) each.push(scopes.join(" "));
+      return each;
+    });
+}
+
+test("the playground's highlighting gives every character the scopes VS Code gives it", () => {
+  const playground = compileGrammar(JSON.parse(readFileSync(grammarPath, "utf8")));
+  const inputs = [...cases.map(([, text]) => text), ...examples().map(({ text }) => text)];
+  for (const text of inputs) {
+    const vscode = scopesOf(
+      text,
+      (line, stack) => {
+        const result = grammar.tokenizeLine(line, stack);
+        const tokens = result.tokens.map((token, k) => ({
+          start: token.startIndex,
+          end: k + 1 < result.tokens.length ? result.tokens[k + 1].startIndex : line.length,
+          scopes: token.scopes,
+        }));
+        return { tokens, stack: result.ruleStack };
+      },
+      textmate.INITIAL,
+    );
+    const page = scopesOf(text, (line, stack) => tokenizeLine(playground, line, stack), null);
+    assert.deepEqual(page, vscode, JSON.stringify(text));
   }
 });
