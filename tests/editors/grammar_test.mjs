@@ -1,8 +1,9 @@
 // The TextMate grammar of the editors (editors/vscode/syntaxes/), read by
-// vscode-textmate with vscode-oniguruma as VS Code reads it: the scope of
-// every character of a table of small inputs, and the gallery and the
-// guide's input examples scoped in full, with a mark of trouble only where
-// relcalc --check reports one.
+// vscode-textmate with vscode-oniguruma as VS Code reads it: given by the
+// extension to *.relcalc files; the scope of every character of a table of
+// small inputs; the gallery and the guide's input examples scoped in full,
+// with a mark of trouble only where relcalc --check reports one; and the
+// playground's reading of it (web/highlight.mjs) the same as VS Code's.
 // Usage: node --test tests/editors/ (vscode-textmate and vscode-oniguruma
 // found from editors/vscode/package.json's install, build/vscode by default,
 // else from the folder named by RELCALC_EDITOR_PACKAGES).
@@ -164,6 +165,19 @@ const cases = [
     "!!!!\n!!!\n\nt(c)",
   ],
 ];
+
+test("the extension gives files named *.relcalc this grammar and its language configuration", () => {
+  const extension = join(root, "editors", "vscode");
+  const manifest = JSON.parse(readFileSync(join(extension, "package.json"), "utf8"));
+  const [language] = manifest.contributes.languages;
+  const [contributed] = manifest.contributes.grammars;
+  assert.deepEqual([language.id, language.extensions], ["relcalc", [".relcalc"]]);
+  assert.deepEqual([contributed.language, contributed.scopeName], ["relcalc", "source.relcalc"]);
+  assert.equal(join(extension, contributed.path), grammarPath);
+  assert.equal(JSON.parse(readFileSync(grammarPath, "utf8")).scopeName, "source.relcalc");
+  const configuration = JSON.parse(readFileSync(join(extension, language.configuration), "utf8"));
+  assert.deepEqual(configuration.brackets, [["(", ")"]]);
+});
 
 test("every character of the cases has the scope its picture gives", () => {
   for (const [shows, text, pictures] of cases) {
