@@ -8,6 +8,7 @@
 const vscode = require("vscode");
 const { LanguageClient } = require("vscode-languageclient/node");
 
+// The running client, or null.
 let client = null;
 
 // The `relcalc` settings as the server reads them: `warnings`, a list of -W
@@ -47,6 +48,7 @@ async function executeCommand(command, args, next) {
   return result;
 }
 
+// Starts the client, which starts the server; says so when it cannot.
 function start() {
   const command = vscode.workspace.getConfiguration("relcalc").get("server.path") || "relcalc-lsp";
   client = new LanguageClient(
@@ -67,6 +69,7 @@ function start() {
   });
 }
 
+// Starts the server for the first relcalc file, and again with another path.
 async function activate(context) {
   context.subscriptions.push(
     vscode.workspace.onDidChangeConfiguration(async (change) => {
@@ -78,11 +81,12 @@ async function activate(context) {
   await start();
 }
 
+// Stops the client and the server, if they run.
 async function deactivate() {
   if (client === null) return;
   const stopping = client;
   client = null;
-  await stopping.stop();
+  if (stopping.isRunning()) await stopping.stop();
 }
 
 module.exports = { activate, deactivate };
