@@ -21,6 +21,7 @@ function compileRegex(source) {
 // The grammar `raw` (its JSON, parsed) ready for tokenizeLine.
 export function compileGrammar(raw) {
   const compiled = new Map(); // raw rule: compiled rule
+  // The compiled form of a match or begin rule, made once.
   function rule(entry) {
     if (compiled.has(entry)) return compiled.get(entry);
     const made = { name: entry.name ? entry.name.split(" ") : [] };
@@ -50,6 +51,7 @@ export function compileGrammar(raw) {
         : [rule(named)];
     });
   }
+  // A rule's captures as [{group, scopes, patterns}], by group.
   function captures(given) {
     return Object.entries(given || {}).map(([group, entry]) => ({
       group: Number(group),
@@ -64,7 +66,8 @@ export function compileGrammar(raw) {
 // scopes}, for the rules of `stack` (an array of {rule, scopes, enteredAt}),
 // which it changes as begin and end rules match; stops at `limit`.
 function scan(line, at, limit, stack, first, tokens) {
-  let done = at;
+  let done = at; // the end of the last token
+  // Ends a token with `scopes` at `upTo`, unless it would be empty.
   const produce = (scopes, upTo) => {
     if (upTo > done) tokens.push({ start: done, end: upTo, scopes });
     done = Math.max(done, upTo);
@@ -95,6 +98,7 @@ function scan(line, at, limit, stack, first, tokens) {
     const current = stack[stack.length - 1];
     let best = null;
     let bestRule = null;
+    // The earliest match wins; of two at one place, the rule tried first.
     const consider = (found, candidate) => {
       if (found && (best === null || found.index < best.index)) {
         best = found;
