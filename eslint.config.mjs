@@ -1,4 +1,5 @@
-// How eslint reads the playground page and its tests (web/, tests/web/).
+// How eslint reads the playground page, the editors' extensions and their
+// tests (web/, editors/, tests/web/, tests/editors/).
 // .ci/run installs eslint with the packages named here into build/node-lint
 // (from package.json and package-lock.json) and runs it with a copy of this
 // file put there, where those packages are found.
@@ -20,7 +21,13 @@ export default [
   // The page's and the worker's code, whose names become the globals of a
   // classic script once put together, shadow none of the browser's.
   {
-    files: ["web/page.js", "web/worker.js", "web/address.mjs", "web/positions.mjs"],
+    files: [
+      "web/page.js",
+      "web/worker.js",
+      "web/address.mjs",
+      "web/positions.mjs",
+      "web/highlight.mjs",
+    ],
     rules: {
       "no-shadow": ["error", { builtinGlobals: true, hoist: "all" }],
       // Window's properties that a name in the page is easily mistaken for.
@@ -32,7 +39,12 @@ export default [
   {
     files: ["web/page.js"],
     languageOptions: {
-      globals: { ...globals.browser, relcalcExamples: "readonly", relcalcWorkerSource: "readonly" },
+      globals: {
+        ...globals.browser,
+        relcalcExamples: "readonly",
+        relcalcWorkerSource: "readonly",
+        relcalcGrammar: "readonly",
+      },
     },
   },
   // The worker: a module put after the module that emscripten made.
@@ -42,13 +54,22 @@ export default [
   },
   // The modules that the page and the worker import, run by node in tests.
   {
-    files: ["web/address.mjs", "web/positions.mjs"],
+    files: ["web/address.mjs", "web/positions.mjs", "web/highlight.mjs"],
     languageOptions: { globals: { ...globals.browser, ...globals.worker } },
   },
   // The build's and the tests' scripts, run by node; the browser test also
   // hands functions to the page.
   {
     files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs"],
+    languageOptions: { globals: { ...globals.node } },
+  },
+  // The VS Code extension's client, a CommonJS module run by the editor's node.
+  {
+    files: ["editors/vscode/extension.js"],
+    languageOptions: { sourceType: "commonjs", globals: { ...globals.node } },
+  },
+  {
+    files: ["tests/editors/*.mjs"],
     languageOptions: { globals: { ...globals.node } },
   },
   {

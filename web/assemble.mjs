@@ -1,6 +1,7 @@
 // Builds the playground page: index.html and playground.css as they are, and
 // playground.js made of the examples, the worker's source (the module that
-// emscripten made, then worker.js) as a string, and page.js. page.js and
+// emscripten made, then worker.js) as a string, the editors' TextMate grammar
+// and page.js. page.js and
 // worker.js are ES modules: each import of theirs, `import { NAME, ... } from
 // "./MODULE.mjs";` on a line of its own, is replaced by that module with its
 // `export` keywords taken off, so that each script is one classic script.
@@ -43,13 +44,15 @@ function inlineModule(name) {
 }
 
 const workerSource = readFileSync(moduleJs, "utf8") + "\n" + inline("worker.js");
+const grammar = join(root, "editors", "vscode", "syntaxes", "relcalc.tmLanguage.json");
 const script = [
   '"use strict";',
   "// The relcalc playground, built from web/page.js, web/worker.js, the modules",
   "// they import and relcalc's module; the examples come from the gallery and",
-  "// the guide.",
+  "// the guide, the grammar from editors/vscode.",
   "const relcalcExamples = " + JSON.stringify(collectExamples(root)) + ";",
   "const relcalcWorkerSource = " + JSON.stringify(workerSource) + ";",
+  "const relcalcGrammar = " + JSON.stringify(JSON.parse(readFileSync(grammar, "utf8"))) + ";",
   inline("page.js"),
 ].join("\n");
 writeFileSync(join(outDir, "playground.js"), script);

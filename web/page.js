@@ -2,10 +2,12 @@
 // type, and a run with its output. relcalc itself runs in two workers, one
 // that checks the input after each pause in typing and one that runs it, so
 // that a long run can be stopped without losing the checks. The built
-// script defines relcalcExamples ([{group, name, text}]) and
-// relcalcWorkerSource (the worker's code with the module) before this code;
+// script defines relcalcExamples ([{group, name, text}]), relcalcWorkerSource
+// (the worker's code with the module) and relcalcGrammar (the editors'
+// TextMate grammar, which highlights the input) before this code;
 // web/assemble.mjs puts the modules imported here before it too.
 import { addressOf, fitsInAddress, readAddress, unpack } from "./address.mjs";
+import { compileGrammar, tokenizeLine } from "./highlight.mjs";
 import { byteToIndex, lineAround, lineEnd, lineStarts, rowAt } from "./positions.mjs";
 
 // The largest input the page takes, in characters (bytes, for ASCII): larger
@@ -29,6 +31,7 @@ const MAX_SHOWN_CHARS = 2 * 1024 * 1024;
 const $ = (id) => document.getElementById(id);
 const input = $("input");
 const decoder = new TextDecoder();
+const grammar = compileGrammar(relcalcGrammar);
 
 // ---- Workers ---------------------------------------------------------------
 
@@ -79,6 +82,9 @@ const state = {
   lastAccepted: "", // the last input within the size guard
   editLarge: false, // true once asked to edit a large input anyway, until a small one is loaded
   starts: null, // the offsets at which the lines of the input begin, or null until asked for
+  // The highlighting: the grammar's stack at the start of each line of
+  // `text`, as far as the lines drawn needed (stacks[0], null, for the first).
+  highlight: { text: "", stacks: [null] },
   drawQueued: false, // the editor is to be drawn at the next frame
   pointer: null, // the pointer's last move over the derived tables, null once it left them
   pointerQueued: false, // the pointer's last move is to be looked at, at the next frame
@@ -448,6 +454,46 @@ function inputLineStarts() {
   return state.starts;
 }
 
+// The grammar's stack at the start of line `n` of the input. Those of the
+// lines before the first line an edit changed are kept.
+function stackAt(n) {
+  const text = input.value;
+  const lines = inputLineStarts();
+  const kept = state.highlight;
+  if (kept.text !== text) {
+    const shorter = Math.min(text.length, kept.text.length);
+    let same = 0;
+    while (same < shorter && text.charCodeAt(same) === kept.text.charCodeAt(same)) same++;
+    let valid = 1; // the stacks of lines whose start and all before it are unchanged
+    while (valid < kept.stacks.length && valid < lines.length && lines[valid] <= same) valid++;
+    kept.stacks.length = valid;
+    kept.text = text;
+  }
+  while (kept.stacks.length <= n) {
+    const k = kept.stacks.length - 1;
+    const line = text.slice(lines[k], lineEnd(text, lines[k]));
+    kept.stacks.push(tokenizeLine(grammar, line, kept.stacks[k]).stack);
+  }
+  return kept.stacks[n];
+}
+
+// Fills `row` with the text of one line, each token with a scope of its own
+// as a span that names it (without the ".relcalc" that ends the grammar's).
+function drawTokens(row, line, stack) {
+  for (const { start, end, scopes } of tokenizeLine(grammar, line, stack).tokens) {
+    const scope = scopes[scopes.length - 1];
+    if (scope.startsWith("meta.") || scopes.length === 1) {
+      row.append(line.slice(start, end));
+      continue;
+    }
+    const span = document.createElement("span");
+    span.dataset.scope = scope.replace(/\.relcalc$/, "");
+    span.textContent = line.slice(start, end);
+    row.append(span);
+  }
+  if (line === "") row.textContent = " ";
+}
+
 function lineHeight() {
   return parseFloat(getComputedStyle(input).lineHeight) || 20;
 }
@@ -461,8 +507,9 @@ function renderEditor() {
   });
 }
 
-// Draws the line numbers and the marks of the lines in view only, so that a
-// large input costs no more than a small one.
+// Draws the line numbers, the marks and the highlighted text of the lines in
+// view only, so that a large input costs no more than a small one. An input
+// too large to type into is not highlighted: the text field draws its text.
 function drawEditor() {
   const lines = inputLineStarts();
   const lh = lineHeight();
@@ -478,7 +525,10 @@ function drawEditor() {
   });
   const gutter = document.createDocumentFragment();
   const backdrop = document.createDocumentFragment();
+  const tokens = document.createDocumentFragment();
   const text = input.value;
+  const highlighted = text.length <= MAX_EDITABLE_CHARS;
+  $("field").classList.toggle("highlighted", highlighted);
   for (let n = first; n < last; n++) {
     const number = document.createElement("div");
     number.textContent = String(n + 1);
@@ -497,12 +547,19 @@ function drawEditor() {
     }
     gutter.append(number);
     backdrop.append(row);
+    if (highlighted) {
+      const line = document.createElement("div");
+      drawTokens(line, text.slice(lines[n], lineEnd(text, lines[n])), stackAt(n));
+      tokens.append(line);
+    }
   }
   const y = first * lh - input.scrollTop;
   $("gutter-lines").replaceChildren(gutter);
   $("gutter-lines").style.transform = "translateY(" + y + "px)";
   $("backdrop-lines").replaceChildren(backdrop);
   $("backdrop-lines").style.transform = "translate(" + -input.scrollLeft + "px," + y + "px)";
+  $("backdrop-tokens").replaceChildren(tokens);
+  $("backdrop-tokens").style.transform = $("backdrop-lines").style.transform;
 }
 
 // Fills `row` with the text of one line, its findings' spans as marks.

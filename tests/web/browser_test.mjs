@@ -2,11 +2,13 @@
 // every example of the gallery and the guide, loaded from the page's menu,
 // and the property tests' random inputs must give the native output byte for
 // byte (read back from the page's download link) and the findings of
-// relcalc --warn; a derived row is marked under the pointer, and a click on
-// it shows what relcalc --explain prints; a typo typed key by key is flagged
-// at the native line and column with its note; a run that would take minutes
+// relcalc --warn, and be highlighted in the editor as the editors' grammar
+// scopes it; a derived row is marked under the pointer, and a click on it
+// shows what relcalc --explain prints; a typo typed key by key is flagged at
+// the native line and column with its note, and highlighted as typed; a run that would take minutes
 // says what it is doing, and Stop ends it; a run out of memory says so; the
-// size guard refuses a huge paste; a large input is read-only and runs; a
+// size guard refuses a huge paste; a large input is read-only, drawn without
+// highlighting, and runs; a
 // link carries the input; a file opens from the button and from a drop; at
 // 420 px wide the derived tables get the room of their rows; the page works
 // from a web server as from the disk; the longest main-thread task while
@@ -23,6 +25,7 @@ import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { collectExamples } from "../../web/examples.mjs";
+import { compileGrammar, tokenizeLine } from "../../web/highlight.mjs";
 
 const [pageDir, relcalc, printRandomInputs, root, nodePrefix, screenshot, countText] =
   process.argv.slice(2);
@@ -131,6 +134,49 @@ async function shownFindings() {
   );
 }
 
+const grammar = compileGrammar(
+  JSON.parse(
+    readFileSync(join(root, "editors", "vscode", "syntaxes", "relcalc.tmLanguage.json"), "utf8"),
+  ),
+);
+
+// The innermost scope of each character of the lines of `text` that the
+// editor draws (its first lines), as the page shows them, or as the grammar
+// gives them ("" for none but a section's); and whether the text field's own
+// text is hidden behind the highlighted text.
+async function highlighting(text) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+  const shown = await page.$$eval("#backdrop-tokens div", (rows) =>
+    rows.map((row) =>
+      [...row.childNodes].flatMap((node) =>
+        [...node.textContent].map((c) => [c, node.dataset ? node.dataset.scope : ""]),
+      ),
+    ),
+  );
+  let stack = null;
+  const wanted = text
+    .split("\n")
+    .slice(0, shown.length)
+    .map((line) => {
+      const result = tokenizeLine(grammar, line, stack);
+      stack = result.stack;
+      if (line === "") return [[" ", ""]];
+      return result.tokens.flatMap(({ start, end, scopes }) => {
+        const scope = scopes[scopes.length - 1];
+        const named = scopes.length > 1 && !scope.startsWith("meta.");
+        return [...line.slice(start, end)].map((c) => [
+          c,
+          named ? scope.replace(/\.relcalc$/, "") : "",
+        ]);
+      });
+    });
+  const hidden = await page.$eval(
+    "#input",
+    (f) => getComputedStyle(f).color === "rgba(0, 0, 0, 0)",
+  );
+  return { same: JSON.stringify(shown) === JSON.stringify(wanted), shown, hidden };
+}
+
 // Puts `text` in the editor as a paste would.
 async function setInput(text) {
   await page.$eval(
@@ -210,6 +256,14 @@ async function compare(label, text) {
   );
   if (selected !== "parr")
     fail("typed typo: a click on the finding selects " + JSON.stringify(selected));
+  const typed = await highlighting(typo);
+  const atom = typed.shown[0].slice(10, 14);
+  if (
+    !typed.same ||
+    !typed.hidden ||
+    atom.some(([, scope]) => scope !== "support.function.relation")
+  )
+    fail("typed typo: the editor's highlighting is not the grammar's", JSON.stringify(typed.shown));
 }
 
 // 2. Every example, chosen from the page's own menu.
@@ -223,6 +277,12 @@ for (let k = 0; k < examples.length; k++) {
   const loaded = await page.$eval("#input", (f) => f.value);
   if (loaded !== examples[k].text) fail(examples[k].name + ": the menu loads another text");
   await compare(examples[k].group + " example " + examples[k].name, examples[k].text);
+  const drawn = await highlighting(examples[k].text);
+  if (!drawn.same || !drawn.hidden)
+    fail(
+      examples[k].name + ": the editor's highlighting is not the grammar's",
+      JSON.stringify(drawn.shown),
+    );
 }
 
 // 3. The property tests' random inputs.
@@ -434,6 +494,8 @@ function largeInput(size) {
   const readOnly = await page.$eval("#input", (f) => f.readOnly);
   const notice = await page.$eval("#large", (n) => !n.hidden);
   if (!readOnly || !notice) fail("a large input is not shown read-only with its notice");
+  const drawn = await highlighting(text);
+  if (drawn.hidden || drawn.shown.length > 0) fail("a large input is highlighted");
   await compare("a large input", text);
   await page.select("#examples", "0");
   if (await page.$eval("#input", (f) => f.readOnly))
