@@ -71,6 +71,7 @@ const state = {
     text: "", // the text it is about
     doing: "", // what the run is doing, as its worker last said
     lastText: null, // the text of the last run, whose output the page shows
+    tables: [], // the derived tables of the last run, [{name, rows}], as it wrote them
   },
   // The findings shown.
   findings: [], // [{line, column, length, name, message, note} or {name, more}]
@@ -217,6 +218,7 @@ function finishRun(message) {
     return;
   }
   state.run.lastText = text;
+  state.run.tables = message.tables;
   $("explain-box").hidden = true;
   const bytes = new Uint8Array(message.output);
   showOutput(bytes, message.echoSize);
@@ -273,7 +275,7 @@ function rowUnder(x, y) {
   if (!range || range.startContainer.parentNode !== $("derived") || state.run.lastText === null)
     return null;
   const text = $("derived").textContent;
-  const row = rowAt(text, range.startOffset);
+  const row = rowAt(text, range.startOffset, state.run.tables);
   if (row === null) return null;
   const [start, end] = lineAround(text, range.startOffset);
   return { row, start, end };

@@ -41,14 +41,22 @@ export function byteToIndex(line, offset) {
 
 // The row of the derived tables shown at character `offset` of `text` as
 // relcalc --explain takes it, table(values), or null where the offset is on
-// a header or between tables.
-export function rowAt(text, offset) {
+// a header, between tables, past them, or on a row whose one value is empty,
+// which no such row names. `tables` lists the tables as the run wrote them,
+// in order, each {name, rows}: a table is its header, a line per row and an
+// empty line before the next. The tables tell where a table ends, which the
+// text alone does not: an empty value is an empty line there too.
+export function rowAt(text, offset, tables) {
   const [start, end] = lineAround(text, offset);
-  if (start === end) return null;
-  // Tables are parted by an empty line; a table's first line is its header.
-  const gap = start >= 2 ? text.lastIndexOf("\n\n", start - 2) : -1;
-  const header = gap === -1 ? 0 : gap + 2;
-  if (header === start) return null;
-  const table = text.slice(header, text.indexOf("(", header));
-  return table + "(" + text.slice(start, end) + ")";
+  let line = 0;
+  for (let at = text.indexOf("\n"); at !== -1 && at < start; at = text.indexOf("\n", at + 1))
+    line++;
+  for (const table of tables) {
+    if (line === 0) return null;
+    if (line <= table.rows)
+      return start === end ? null : table.name + "(" + text.slice(start, end) + ")";
+    line -= table.rows + 2;
+    if (line < 0) return null;
+  }
+  return null;
 }

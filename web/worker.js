@@ -8,7 +8,7 @@
 //   {id, kind: "run", text}    ->  {id, kind: "progress", doing} as each
 //                                  part of the run begins ("evaluating 3
 //                                  rules"), then
-//                                  {id, kind, findings, output, echoSize, ms}
+//                                  {id, kind, findings, output, echoSize, tables, ms}
 //   {id, kind: "explain", text, row}
 //                              ->  {id, kind, found, explanation}: what
 //                                  relcalc --explain=ROW prints for the row
@@ -41,9 +41,8 @@ async function answer(request) {
       const result = relcalc.run(text, (doing) => postMessage({ id, kind: "progress", doing }));
       const ms = performance.now() - start;
       const output = result.output.buffer;
-      postMessage({ id, kind, findings: result.findings, output, echoSize: result.echoSize, ms }, [
-        output,
-      ]);
+      const { findings, echoSize, tables } = result;
+      postMessage({ id, kind, findings, output, echoSize, tables, ms }, [output]);
     }
   } catch (error) {
     postMessage({ id, kind, error: String(error && error.message ? error.message : error) });

@@ -50,21 +50,27 @@ void take_batch(diagnostics& found, std::string_view input, std::vector<finding>
   found.take_text({});
 }
 
-// Tells a page's status line, as each part of a run begins, what the run is
-// doing. Invariant: `on_part` outlives the watcher.
-struct part_announcer : run_watch {
+// What the page learns of a run besides its output: as each part of the run
+// begins, what the run is doing (when `on_part` is set), and each derived
+// table's name and rows. Invariant: `on_part` and `result` outlive the
+// watcher.
+struct page_watch : run_watch {
   const part_watch& on_part;
+  playground_result& result;
 
-  explicit part_announcer(const part_watch& watch) : on_part(watch) {}
+  page_watch(const part_watch& watch, playground_result& into) : on_part(watch), result(into) {}
 
   bool input_read(const run_state& state) {
     const std::size_t rules = state.rules.size();
-    on_part("evaluating " + std::to_string(rules) + (rules == 1 ? " rule" : " rules"));
+    if (on_part) on_part("evaluating " + std::to_string(rules) + (rules == 1 ? " rule" : " rules"));
     return true;
   }
   bool rules_ended(run_state& /*state*/) {
-    on_part("ordering and writing the derived tables");
+    if (on_part) on_part("ordering and writing the derived tables");
     return true;
+  }
+  void table_begins(std::size_t /*t*/, const table& rows) {
+    result.tables.push_back({rows.name, rows.rows.size()});
   }
 };
 
@@ -92,13 +98,9 @@ playground_result run_text(std::string_view input, const part_watch& on_part) {
     take_batch(found, input, result.findings);
     return true;
   });
-  if (on_part) {
-    part_announcer announcer(on_part);
-    watch_pair<warn_watch, part_announcer> both{warned, announcer};
-    run(in, out, 1, both);
-  } else {
-    run(in, out, 1, warned);
-  }
+  page_watch page(on_part, result);
+  watch_pair<warn_watch, page_watch> both{warned, page};
+  run(in, out, 1, both);
   return result;
 }
 

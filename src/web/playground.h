@@ -27,13 +27,22 @@ struct finding {
   std::size_t more = 0;
 };
 
+// A derived table as the output writes it: its header's name and its rows,
+// one line each, an empty value's line empty too.
+struct derived_table {
+  std::string name;
+  std::size_t rows = 0;
+};
+
 // The answer to one request. Invariant: echo_size <= output.size(); the
 // findings come in relcalc's batches (those of the text, then those of the
-// evaluation), each in input order and then its left-out counts.
+// evaluation), each in input order and then its left-out counts; `tables`
+// lists the derived tables in the order the output writes them.
 struct playground_result {
   std::string output;         // the output bytes; empty after a check
   std::size_t echo_size = 0;  // the first bytes of output that echo the input
   std::vector<finding> findings;
+  std::vector<derived_table> tables;
 };
 
 // The findings of `input` without evaluating it, as relcalc --check gives.

@@ -15,8 +15,9 @@ namespace {
 using emscripten::val;
 
 // `result` as the object {output, echoSize, findings: [{line, column,
-// length, name, message, note, more}]}, the output as a Uint8Array of its bytes
-// (a copy, which the worker can hand on) so that they stay exact.
+// length, name, message, note, more}], tables: [{name, rows}]}, the output as
+// a Uint8Array of its bytes (a copy, which the worker can hand on) so that
+// they stay exact.
 val to_object(const relcalc::playground_result& result) {
   val findings = val::array();
   for (const relcalc::finding& f : result.findings) {
@@ -35,6 +36,14 @@ val to_object(const relcalc::playground_result& result) {
   out.set("output", bytes.call<val>("slice"));
   out.set("echoSize", static_cast<double>(result.echo_size));
   out.set("findings", findings);
+  val tables = val::array();
+  for (const relcalc::derived_table& t : result.tables) {
+    val one = val::object();
+    one.set("name", t.name);
+    one.set("rows", static_cast<double>(t.rows));
+    tables.call<void>("push", one);
+  }
+  out.set("tables", tables);
   return out;
 }
 

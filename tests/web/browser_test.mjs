@@ -395,6 +395,41 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
     );
 }
 
+// 3d. A one-column table that holds an empty value shows it as an empty
+// line: a click on the row below it still explains that row of that table.
+{
+  checks++;
+  const text = "c(C)<-lives(N,C)\nn(N)<-lives(N,C)\n\nlives(name, city)\n'ann',\n'bob','rome'\n";
+  await setInput(text);
+  await runPage();
+  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
+  const point = await page.$eval("#derived", (pre) => {
+    const at = pre.textContent.indexOf("'rome'");
+    const range = document.createRange();
+    range.setStart(pre.firstChild, at + 1);
+    range.setEnd(pre.firstChild, at + 2);
+    const box = range.getBoundingClientRect();
+    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+  });
+  await page.mouse.click(point.x, point.y);
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.explained || 0) > n,
+    { timeout: 30000 },
+    explained,
+  );
+  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const expected = spawnSync(relcalc, ["--explain=c('rome')", file])
+    .stdout.toString()
+    .replaceAll(file, "input");
+  if (!expected.startsWith("c('rome')") || shown !== expected)
+    fail(
+      "a row below an empty value's line is explained as another",
+      "native:\n" + expected + "\npage:\n" + shown,
+    );
+}
+
 // 4. The address holds a small input; opening it gives the same text.
 {
   checks++;

@@ -34,6 +34,24 @@ TEST(PlaygroundTest, RunPartsTheEchoFromTheDerivedTablesAndMarksTheTypo) {
   EXPECT_EQ("did you mean 'par'?", typo.where.note);
 }
 
+// A run lists its derived tables as the output writes them, with their rows,
+// so that a page can tell a row's table where an empty value's line would
+// look like the end of one.
+TEST(PlaygroundTest, RunListsTheDerivedTablesWithTheirRows) {
+  const playground_result result = run_text(
+      "c(C)<-lives(N,C)\nnone(X)<-lives(X,Y),X='zed'\nn(N)<-lives(N,C)\n\n"
+      "lives(name, city)\n'ann',\n'bob','rome'\n");
+  EXPECT_EQ("\nc(C)\n\n'rome'\n\nnone(X)\n\nn(N)\n'ann'\n'bob'\n",
+            result.output.substr(result.echo_size));
+  ASSERT_EQ(3u, result.tables.size());
+  EXPECT_EQ("c", result.tables[0].name);
+  EXPECT_EQ(2u, result.tables[0].rows);
+  EXPECT_EQ("none", result.tables[1].name);
+  EXPECT_EQ(0u, result.tables[1].rows);
+  EXPECT_EQ("n", result.tables[2].name);
+  EXPECT_EQ(2u, result.tables[2].rows);
+}
+
 // A check evaluates nothing; a run adds what only the evaluation shows.
 TEST(PlaygroundTest, CheckFindsWhatTheTextShowsAndRunWhatTheEvaluationShows) {
   const std::string input = "big(X)<-p(X),X>5\n\np(a)\n1\n";

@@ -62,6 +62,10 @@ test("byteToIndex counts UTF-8 bytes of one to four per character", () => {
 
 test("rowAt names the row under an offset, and no row on a header or a gap", () => {
   const output = "anc(X, Y)\n'ann','bob'\n'bob','cy'\n\nold(name, age)\n'ann',70\n";
+  const tables = [
+    { name: "anc", rows: 2 },
+    { name: "old", rows: 1 },
+  ];
   const at = (part, shift = 0) => output.indexOf(part) + shift;
   for (const [offset, row] of [
     [0, null],
@@ -76,5 +80,26 @@ test("rowAt names the row under an offset, and no row on a header or a gap", () 
     [at("'ann',70"), "old('ann',70)"],
     [output.length, null],
   ])
-    assert.equal(rowAt(output, offset), row, "offset " + offset);
+    assert.equal(rowAt(output, offset, tables), row, "offset " + offset);
+});
+
+test("rowAt keeps to the tables where an empty value's line looks like a gap", () => {
+  // c holds an empty value, then 'rome'; none is empty; n follows.
+  const output = "c(C)\n\n'rome'\n\nnone(X)\n\nn(N)\n'ann'\n";
+  const tables = [
+    { name: "c", rows: 2 },
+    { name: "none", rows: 0 },
+    { name: "n", rows: 1 },
+  ];
+  const at = (part, shift = 0) => output.indexOf(part) + shift;
+  for (const [offset, row] of [
+    [at("\n\n'rome'", 1), null],
+    [at("'rome'"), "c('rome')"],
+    [at("none"), null],
+    [at("\n\nn(N)", 1), null],
+    [at("n(N)"), null],
+    [at("'ann'"), "n('ann')"],
+    [output.length, null],
+  ])
+    assert.equal(rowAt(output, offset, tables), row, "offset " + offset);
 });
