@@ -332,23 +332,10 @@ void write_row(const csv_record& record, const table_plan& plan, bool as_is, out
 // A header field as reports show it: in double quotes, a double quote
 // doubled as in CSV and a control byte escaped, cut after 40 bytes.
 std::string shown_field(std::string_view field) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string shown = "\"";
-  for (std::size_t i = 0; i < field.size() && i < 40; ++i) {
-    const auto c = static_cast<unsigned char>(field[i]);
-    if (c == '"') {
-      shown += "\"\"";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      shown.append("\\x").append(1, kHex[c >> 4]).append(1, kHex[c & 15]);
-    } else {
-      shown += static_cast<char>(c);
-    }
+  for (char c : escaped_controls(field.substr(0, 40))) {
+    shown += c;
+    if (c == '"') shown += '"';
   }
   if (field.size() > 40) shown += "...";
   return shown + "\"";
