@@ -295,6 +295,42 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   await compare("random input " + name, readFileSync(join(randomDir, name), "utf8"));
 }
 
+// The middle of the second character of `part` of the derived tables.
+const pointAtDerived = (part) =>
+  page.$eval(
+    "#derived",
+    (pre, row) => {
+      const at = pre.textContent.indexOf(row);
+      const range = document.createRange();
+      range.setStart(pre.firstChild, at + 1);
+      range.setEnd(pre.firstChild, at + 2);
+      const box = range.getBoundingClientRect();
+      return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+    },
+    part,
+  );
+
+// Does `act`, waits for the explanation it asks for, and returns its text.
+async function explanationAfter(act) {
+  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
+  await act();
+  await page.waitForFunction(
+    (n) => Number(document.body.dataset.explained || 0) > n,
+    { timeout: 30000 },
+    explained,
+  );
+  return page.$eval("#explanation", (pre) => pre.textContent);
+}
+
+// What relcalc --explain=ROW prints on `stream` ("stdout" or "stderr") for
+// the input `text`, named "input" as the page names it.
+function nativeExplanation(text, row, stream) {
+  const file = join(work, "input");
+  writeFileSync(file, text);
+  const printed = spawnSync(relcalc, ["--explain=" + row, file]);
+  return printed[stream].toString().replaceAll(file, "input");
+}
+
 // 3b. A derived row is marked under the pointer, a header is not; a click on
 // the row shows its derivation, as relcalc --explain prints it.
 {
@@ -304,21 +340,6 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
     "person(name, age)\n'ann',70\n'bob',45\n";
   await setInput(text);
   await runPage();
-  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
-  // The middle of the second character of `part` of the derived tables.
-  const pointAt = (part) =>
-    page.$eval(
-      "#derived",
-      (pre, row) => {
-        const at = pre.textContent.indexOf(row);
-        const range = document.createRange();
-        range.setStart(pre.firstChild, at + 1);
-        range.setEnd(pre.firstChild, at + 2);
-        const box = range.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-      },
-      part,
-    );
   // The row marked, "" for none, and whether the pointer shows a click.
   const marked = () =>
     page.evaluate(
@@ -335,30 +356,20 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
           ),
         ),
     );
-  const header = await pointAt("old(N,A)");
+  const header = await pointAtDerived("old(N,A)");
   await page.mouse.move(header.x, header.y);
   const onHeader = await marked();
   if (onHeader.row !== "" || onHeader.pointer === "pointer")
     fail("a derived header is marked as a row to click: " + JSON.stringify(onHeader));
-  const point = await pointAt("'bob',45");
+  const point = await pointAtDerived("'bob',45");
   await page.mouse.move(point.x, point.y);
   const onRow = await marked();
   if (onRow.row !== "'bob',45" || onRow.pointer !== "pointer")
     fail("the derived row under the pointer is not marked: " + JSON.stringify(onRow));
   await page.mouse.move(point.x, 5);
   if ((await marked()).row !== "") fail("the derived row stays marked once the pointer left");
-  await page.mouse.click(point.x, point.y);
-  await page.waitForFunction(
-    (n) => Number(document.body.dataset.explained || 0) > n,
-    { timeout: 30000 },
-    explained,
-  );
-  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
-  const file = join(work, "input");
-  writeFileSync(file, text);
-  const expected = spawnSync(relcalc, ["--explain=old('bob',45)", file])
-    .stdout.toString()
-    .replaceAll(file, "input");
+  const shown = await explanationAfter(() => page.mouse.click(point.x, point.y));
+  const expected = nativeExplanation(text, "old('bob',45)", "stdout");
   if (shown !== expected)
     fail(
       "the derivation shown differs from relcalc --explain's",
@@ -373,21 +384,10 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   const text = "old(N,A)<-person(N,A),A>40\n\nperson(name, age)\n'ann',70\n'bob',45\n";
   await setInput(text);
   await runPage();
-  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
   await page.$eval("#why-not-row", (field) => (field.value = ""));
   await page.type("#why-not-row", "old('ann',71)");
-  await page.click("#why-not button");
-  await page.waitForFunction(
-    (n) => Number(document.body.dataset.explained || 0) > n,
-    { timeout: 30000 },
-    explained,
-  );
-  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
-  const file = join(work, "input");
-  writeFileSync(file, text);
-  const expected = spawnSync(relcalc, ["--explain=old('ann',71)", file])
-    .stderr.toString()
-    .replaceAll(file, "input");
+  const shown = await explanationAfter(() => page.click("#why-not button"));
+  const expected = nativeExplanation(text, "old('ann',71)", "stderr");
   if (!expected.startsWith("relcalc: no row") || shown !== expected)
     fail(
       "why a row is not there differs from relcalc --explain's",
@@ -402,27 +402,9 @@ for (const name of readdirSync(randomDir).sort((a, b) => parseInt(a) - parseInt(
   const text = "c(C)<-lives(N,C)\nn(N)<-lives(N,C)\n\nlives(name, city)\n'ann',\n'bob','rome'\n";
   await setInput(text);
   await runPage();
-  const explained = await page.$eval("body", (body) => Number(body.dataset.explained || 0));
-  const point = await page.$eval("#derived", (pre) => {
-    const at = pre.textContent.indexOf("'rome'");
-    const range = document.createRange();
-    range.setStart(pre.firstChild, at + 1);
-    range.setEnd(pre.firstChild, at + 2);
-    const box = range.getBoundingClientRect();
-    return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-  });
-  await page.mouse.click(point.x, point.y);
-  await page.waitForFunction(
-    (n) => Number(document.body.dataset.explained || 0) > n,
-    { timeout: 30000 },
-    explained,
-  );
-  const shown = await page.$eval("#explanation", (pre) => pre.textContent);
-  const file = join(work, "input");
-  writeFileSync(file, text);
-  const expected = spawnSync(relcalc, ["--explain=c('rome')", file])
-    .stdout.toString()
-    .replaceAll(file, "input");
+  const point = await pointAtDerived("'rome'");
+  const shown = await explanationAfter(() => page.mouse.click(point.x, point.y));
+  const expected = nativeExplanation(text, "c('rome')", "stdout");
   if (!expected.startsWith("c('rome')") || shown !== expected)
     fail(
       "a row below an empty value's line is explained as another",
