@@ -11,6 +11,7 @@ namespace relcalc {
 // How a table's order was found.
 enum class ordering_method {
   kept,                // fewer than two rows
+  in_order,            // the keys never decrease: runs of equal keys reversed
   chain_sort,          // the rows form a chain: sorted, no exchange run
   simulated,           // every pass's exchanges simulated
   chain_after_passes,  // the first passes simulated, the rest a chain sorted
