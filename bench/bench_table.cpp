@@ -111,6 +111,14 @@ void short_rows(std::ofstream& f, long n) {
   for (long r = 0; r < n; ++r) f << r << "\n";
 }
 
+// Every combination of three rows of one ascending table of n numbers, the
+// first column changing fastest: n^3 rows that already stand in the order
+// the ordering leaves them.
+void product(std::ofstream& f, long n) {
+  f << "c(A,B,C)<-t(A),t(B),t(C)\n\nt(X)\n";
+  for (long r = 1; r <= n; ++r) f << r << "\n";
+}
+
 // One-column rows to order, in a given shape.
 generator one_column(int shape) {
   return [shape](std::ofstream& f, long n) {
@@ -450,6 +458,7 @@ int main(int argc, char** argv) {
       {"three-way join with W>50", three_way, 100000, 200, {}, false, true},
       {"filter old(N)<-person(N,A),A>40", filter, 1000000, 10000, {}, true},
       {"findings: every row one value short", short_rows, 1000000, 0, {}, true},
+      {"product c(A,B,C)<-t(A),t(B),t(C), rows of t", product, 150, 12, {}, false, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
