@@ -9,12 +9,29 @@
 #include <string>
 #include <utility>
 
+#include "freed_memory.h"
 #include "index_cache.h"
 #include "input.h"
 #include "rule_syntax.h"
 #include "run_progress.h"
 
 namespace relcalc {
+
+namespace {
+
+// From a table of this many rows on, a run keeps every block of 128 KiB or
+// more apart from the heap (freed_memory.cpp): the peak of 10^6 rows falls
+// by a quarter, while runs of 10^5 rows would spend 1 to 4 % more time on
+// fresh pages for less than 2 MB.
+constexpr std::size_t kLargeTableRows = std::size_t{1} << 19;
+
+// Gives freed blocks back from now on where a table of `rows` rows is
+// large.
+void give_back_blocks_if_large(std::size_t rows) {
+  if (rows >= kLargeTableRows) give_back_freed_blocks(std::size_t{128} << 10);
+}
+
+}  // namespace
 
 namespace run_parts {
 
@@ -36,6 +53,7 @@ std::vector<std::vector<std::size_t>> read_input(
         return last_reader.find(name) != last_reader.end() || asks_for(name);
       },
       state.store, state.index, &state.header_lines);
+  for (const table& t : state.store) give_back_blocks_if_large(t.rows.size());
   std::vector<std::vector<std::size_t>> read_last_by(state.rules.size());
   for (const auto& [name, k] : last_reader) {
     auto found = state.index.find(name);
@@ -57,7 +75,9 @@ rule_phase::~rule_phase() = default;
 
 rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  give_back_blocks_if_large(result.first_row + result.rows);
+  return result;
 }
 
 void rule_phase::give_back(run_state& state, std::size_t k) {
