@@ -19,10 +19,11 @@ namespace relcalc {
 
 namespace {
 
-// From a table of this many rows on, a run keeps every block of 128 KiB or
-// more apart from the heap (freed_memory.cpp): the peak of 10^6 rows falls
-// by a quarter, while runs of 10^5 rows would spend 1 to 4 % more time on
-// fresh pages for less than 2 MB.
+// From a rule's table of this many rows on, a run keeps every block of 128
+// KiB or more apart from the heap (freed_memory.cpp), for the ordering and
+// the rules after it: the peak of the 10^6-row self-join falls by a quarter
+// (173.7 to 126 MB), for 1 to 4 % more processor time on fresh pages, which
+// runs of 10^5 rows would pay for less than 2 MB.
 constexpr std::size_t kLargeTableRows = std::size_t{1} << 19;
 
 // Gives freed blocks back from now on where a table of `rows` rows is
@@ -53,7 +54,6 @@ std::vector<std::vector<std::size_t>> read_input(
         return last_reader.find(name) != last_reader.end() || asks_for(name);
       },
       state.store, state.index, &state.header_lines);
-  for (const table& t : state.store) give_back_blocks_if_large(t.rows.size());
   std::vector<std::vector<std::size_t>> read_last_by(state.rules.size());
   for (const auto& [name, k] : last_reader) {
     auto found = state.index.find(name);

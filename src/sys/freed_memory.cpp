@@ -7,9 +7,9 @@
 // to that size come from its heap, where what is freed stays resident and
 // the next phase's arrays, of other sizes, seldom fit. Fixing the size
 // keeps every large block apart. Measured (bench/README.md): the 10^6-row
-// self-join's peak 173.8 MB without, 125.6 MB with blocks of 128 KiB
-// apart; at 10^5 rows 1 to 4 % more processor time (fresh pages fault),
-// which is why runs call it only once they are large.
+// self-join's peak 173.7 MB without, 126 MB with blocks of 128 KiB apart;
+// 1 to 4 % more processor time (fresh pages fault), which is why runs ask
+// for it only once a table is large (run.cpp).
 #include "freed_memory.h"
 
 #include <climits>
