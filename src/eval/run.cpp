@@ -19,17 +19,18 @@ namespace relcalc {
 
 namespace {
 
-// From a rule's table of this many rows on, a run keeps every block of 128
-// KiB or more apart from the heap (freed_memory.cpp), for the ordering and
-// the rules after it: the peak of the 10^6-row self-join falls by a quarter
-// (173.7 to 126 MB), for 1 to 4 % more processor time on fresh pages, which
-// runs of 10^5 rows would pay for less than 2 MB.
-constexpr std::size_t kLargeTableRows = std::size_t{1} << 19;
+// From a rule's table of this many values on, a run keeps every block of
+// 128 KiB or more apart from the heap (freed_memory.cpp), for the ordering
+// and the rules after it: the peak of the 10^6-row self-join (3x10^6
+// values) falls by a quarter, 173.7 to 129 MB, for about 1 % more processor
+// time on fresh pages; smaller tables would pay 1 to 4 % for less than 2 MB
+// (the filter of 10^6 rows, 5.9x10^5 values: 3.5 % for none).
+constexpr std::size_t kLargeTableValues = std::size_t{1} << 20;
 
-// Gives freed blocks back from now on where a table of `rows` rows is
-// large.
-void give_back_blocks_if_large(std::size_t rows) {
-  if (rows >= kLargeTableRows) give_back_freed_blocks(std::size_t{128} << 10);
+// Gives freed blocks back from now on where `rows` are many.
+void give_back_blocks_if_large(const row_store& rows) {
+  if (rows.size() > 0 && rows.size() * rows[0].size() >= kLargeTableValues)
+    give_back_freed_blocks(std::size_t{128} << 10);
 }
 
 }  // namespace
@@ -76,7 +77,7 @@ rule_phase::~rule_phase() = default;
 rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
   rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
-  give_back_blocks_if_large(result.first_row + result.rows);
+  if (result.rows > 0) give_back_blocks_if_large(state.store[result.plan.head].rows);
   return result;
 }
 
