@@ -76,17 +76,21 @@ namespace {
 // literal exchanges leave them.
 // So the order is the runs in row order, each reversed.
 // Finding the column order. Each pair of neighbouring rows gets, per
-// column, the sign of its step (steps). A column can come first only where
-// it falls on no pair; it tells apart the pairs where it rises, and the
-// next column need only not fall on the pairs still untold. Taking, round
-// after round, any column that falls on no untold pair and changes on one
-// finds an order whenever there is one: a column that falls on no untold
-// pair falls on none of a later round's, which are fewer, so the columns of
-// any valid order stay eligible until placed. The search fails where no
-// such column is left while an untold pair differs in some column; pairs
-// left untold at the end have equal keys. A mixed column, or no column
-// order, gives up here; those tables are ordered the other ways, so giving
-// up changes no byte. Random rows give up within a few rows, once every
+// column, the sign of its step (steps). Round after round, a column is
+// placed that falls on no pair still untold and changes on one; the pairs
+// where it rises are told. An untold pair has step 0 in every placed column
+// (each placed column fell on none of the then untold pairs, and those
+// where it rose were told), so each told pair rose in the first placed
+// column that is not 0 on it, and the pairs untold at the end have equal
+// keys: the placed columns, then the rest, are an order C1, C2, ... as
+// above. The rounds find one whenever there is one: given a valid order, take
+// its first column that is unplaced and changes on an untold pair (one
+// exists while an untold pair differs anywhere, as its first column that is
+// not 0 is unplaced); every column before it is 0 on every untold pair,
+// being placed or unchanging there, so on each untold pair it does not
+// fall, and it can be placed. A mixed column, or no column order, gives
+// up here; those tables are ordered the other ways, so giving up changes
+// no byte. Random rows give up within a few rows, once every
 // column has fallen once. Odometer enumerations over ordered tables
 // (c(A,B,C) <- t(A), t(B), t(C) over ascending rows, A changing fastest)
 // stand so: 3,375,000 rows that the simulation scanned for 73.7 s on one
