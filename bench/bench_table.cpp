@@ -246,6 +246,9 @@ struct workload {
   // --parallel=1 while spinning processes keep a third of the processors
   // busy (busy_rows).
   bool busy = false;
+  // Run only when a WORKLOAD argument selects it, never in the whole table:
+  // rows of minutes.
+  bool on_request = false;
 };
 
 // True when the workload `name` is selected by `only`: it holds it, or, for
@@ -477,6 +480,24 @@ int main(int argc, char** argv) {
       {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
       {"order 2 columns, 07/7 ties", two_columns(4), 100000, 20000},
       {"order 2 columns, random, 10^6 rows", two_columns(0), 1000000, 0, {}, false, true},
+      {"ten million: order 2 columns, random, 10^7 rows",
+       two_columns(0),
+       10000000,
+       0,
+       {},
+       false,
+       false,
+       false,
+       true},
+      {"ten million: self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y), 10^7 rows",
+       self_join,
+       10000000,
+       0,
+       {},
+       false,
+       false,
+       false,
+       true},
       {"order 4 columns, package dependencies",
        package_dependencies,
        317770,
@@ -521,7 +542,7 @@ int main(int argc, char** argv) {
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
-    if (!selected(w.name, only)) continue;
+    if (!selected(w.name, only) || (w.on_request && only.empty())) continue;
     std::vector<long> sizes = {w.size};
     if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
     for (long n : sizes) {
@@ -535,7 +556,7 @@ int main(int argc, char** argv) {
         std::ifstream f(in, std::ios::binary | std::ios::ate);
         input_bytes = static_cast<long>(f.tellg());
       }
-      measurement ours = median_of(3, {relcalc, in, out});
+      measurement ours = median_of(w.on_request ? 1 : 3, {relcalc, in, out});
       std::string model_text = "-", ratio = "-";
       if (n == w.model_size) {
         std::string model_out = dir + "/model_output.txt";
