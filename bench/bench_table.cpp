@@ -111,6 +111,14 @@ void short_rows(std::ofstream& f, long n) {
   for (long r = 0; r < n; ++r) f << r << "\n";
 }
 
+// Every combination of three rows of one ascending table of n numbers, the
+// first column changing fastest: n^3 rows that already stand in the order
+// the ordering leaves them.
+void product(std::ofstream& f, long n) {
+  f << "c(A,B,C)<-t(A),t(B),t(C)\n\nt(X)\n";
+  for (long r = 1; r <= n; ++r) f << r << "\n";
+}
+
 // One-column rows to order, in a given shape.
 generator one_column(int shape) {
   return [shape](std::ofstream& f, long n) {
@@ -238,6 +246,9 @@ struct workload {
   // --parallel=1 while spinning processes keep a third of the processors
   // busy (busy_rows).
   bool busy = false;
+  // Run only when a WORKLOAD argument selects it, never in the whole table:
+  // rows of minutes.
+  bool on_request = false;
 };
 
 // True when the workload `name` is selected by `only`: it holds it, or, for
@@ -450,6 +461,7 @@ int main(int argc, char** argv) {
       {"three-way join with W>50", three_way, 100000, 200, {}, false, true},
       {"filter old(N)<-person(N,A),A>40", filter, 1000000, 10000, {}, true},
       {"findings: every row one value short", short_rows, 1000000, 0, {}, true},
+      {"product c(A,B,C)<-t(A),t(B),t(C), rows of t", product, 150, 12, {}, false, true},
       {"order 1 column, random", one_column(0), 1000000, 20000},
       {"order 1 column, sorted", one_column(1), 1000000, 20000},
       {"order 1 column, reversed", one_column(2), 1000000, 20000},
@@ -468,6 +480,24 @@ int main(int argc, char** argv) {
       {"order 2 columns, 10x10 distinct", two_columns(3), 100000, 20000},
       {"order 2 columns, 07/7 ties", two_columns(4), 100000, 20000},
       {"order 2 columns, random, 10^6 rows", two_columns(0), 1000000, 0, {}, false, true},
+      {"ten million: order 2 columns, random, 10^7 rows",
+       two_columns(0),
+       10000000,
+       0,
+       {},
+       false,
+       false,
+       false,
+       true},
+      {"ten million: self-join gp(X,Y,Z)<-par(X,Z),par(Z,Y), 10^7 rows",
+       self_join,
+       10000000,
+       0,
+       {},
+       false,
+       false,
+       false,
+       true},
       {"order 4 columns, package dependencies",
        package_dependencies,
        317770,
@@ -512,7 +542,7 @@ int main(int argc, char** argv) {
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
-    if (!selected(w.name, only)) continue;
+    if (!selected(w.name, only) || (w.on_request && only.empty())) continue;
     std::vector<long> sizes = {w.size};
     if (w.model_size > 0 && w.model_size != w.size) sizes.push_back(w.model_size);
     for (long n : sizes) {
@@ -526,7 +556,7 @@ int main(int argc, char** argv) {
         std::ifstream f(in, std::ios::binary | std::ios::ate);
         input_bytes = static_cast<long>(f.tellg());
       }
-      measurement ours = median_of(3, {relcalc, in, out});
+      measurement ours = median_of(w.on_request ? 1 : 3, {relcalc, in, out});
       std::string model_text = "-", ratio = "-";
       if (n == w.model_size) {
         std::string model_out = dir + "/model_output.txt";

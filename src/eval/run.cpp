@@ -9,12 +9,37 @@
 #include <string>
 #include <utility>
 
+#include "freed_memory.h"
 #include "index_cache.h"
 #include "input.h"
 #include "rule_syntax.h"
 #include "run_progress.h"
 
 namespace relcalc {
+
+namespace {
+
+// From a rule's table of this many values on, or an input of four times as
+// many, a run keeps every block of 128 KiB or more apart from the heap
+// (freed_memory.cpp), for the phases after it: the peak of the 10^6-row
+// self-join (3x10^6 values) falls by a quarter, 173.7 to 129 MB, and that
+// of the 10^6-row three-way join (an input of 6x10^6 values) by a tenth,
+// 200.5 to 177 MB, for about 1 % more processor time on fresh pages;
+// smaller tables would pay 1 to 4 % for less than 2 MB (the filter of 10^6
+// rows, an input of 2x10^6 values and 5.9x10^5 derived: 3.5 % for none).
+constexpr std::size_t kLargeTableValues = std::size_t{1} << 20;
+
+// The number of values in `rows`.
+std::size_t values_of(const row_store& rows) {
+  return rows.size() > 0 ? rows.size() * rows[0].size() : 0;
+}
+
+// Gives freed blocks back from now on where `values` are many.
+void give_back_blocks_if_large(std::size_t values, std::size_t large) {
+  if (values >= large) give_back_freed_blocks(std::size_t{128} << 10);
+}
+
+}  // namespace
 
 namespace run_parts {
 
@@ -36,6 +61,9 @@ std::vector<std::vector<std::size_t>> read_input(
         return last_reader.find(name) != last_reader.end() || asks_for(name);
       },
       state.store, state.index, &state.header_lines);
+  std::size_t values = 0;
+  for (const table& t : state.store) values += values_of(t.rows);
+  give_back_blocks_if_large(values, 4 * kLargeTableValues);
   std::vector<std::vector<std::size_t>> read_last_by(state.rules.size());
   for (const auto& [name, k] : last_reader) {
     auto found = state.index.find(name);
@@ -57,7 +85,10 @@ rule_phase::~rule_phase() = default;
 
 rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  if (result.rows > 0)
+    give_back_blocks_if_large(values_of(state.store[result.plan.head].rows), kLargeTableValues);
+  return result;
 }
 
 void rule_phase::give_back(run_state& state, std::size_t k) {

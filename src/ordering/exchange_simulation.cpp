@@ -15,7 +15,8 @@
 // - coarse_keys: one-byte keys that never reverse two real ones;
 // - simulation::find: identical rows, skipped; the chunks of the search,
 //   whose kernel (search_kernel.cpp) every thread count shares;
-// - simulation::run_group: the wavefront of passes on several threads, and
+// - simulation::run_group: the wavefront of passes on several threads,
+//   simulation::far_block_for_group: longer blocks for sparse passes, and
 //   simulation::wait_for: what a wait costs;
 // - simulation::sort_chain_from: a chain after the first passes, finished as
 //   a sort.
@@ -52,6 +53,11 @@ constexpr std::size_t kLevels = 256;
 constexpr std::size_t kMaxGroup = 512;
 constexpr std::size_t kMaxBlock = 128;  // positions in a group's first block, at most
 constexpr std::size_t kFarBlocks = 4;   // a group's blocks grow to this many first ones
+// Where the passes done so far searched more positions than this per
+// exchange they made, a group's blocks grow to kSparseFarBlocks first ones
+// instead (far_block_for_group).
+constexpr std::uint64_t kSparsePositions = 1024;
+constexpr std::size_t kSparseFarBlocks = 16;
 // Passes in a group and positions in a block on one thread.
 constexpr std::size_t kOneThreadGroup = 64;
 constexpr std::size_t kOneThreadBlock = 4096;
@@ -303,6 +309,7 @@ class simulation {
       found = sort_chain_from(k);
     }
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
+    passes_done_.store(first_pass_, std::memory_order_relaxed);
     return found;
   }
 
@@ -586,7 +593,8 @@ class simulation {
   // where the champion is still large, and that part of each pass waits for
   // the pass before: a group's first block is kept small (128 positions) so
   // that this window stays short. Further on the blocks double, up to four
-  // times the first: fewer search calls and publishes, where the group
+  // times the first (sixteen where the passes are sparse:
+  // far_block_for_group): fewer search calls and publishes, where the group
   // ahead is seldom waited for. Larger ones let each group lag the one
   // before by more, which the threads' pipeline pays: at 10^5 random
   // two-column rows on 15 threads, 0.33 s with all blocks of 128 positions,
@@ -598,8 +606,9 @@ class simulation {
   void run_group(std::size_t g, held_row* champion, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
     std::uint64_t exchanges = 0;
+    const std::size_t far_block = far_block_for_group();
     for (std::size_t begin = first + 1, size = block_; begin < n_;
-         begin += size, size = std::min(2 * size, far_block_)) {
+         begin += size, size = std::min(2 * size, far_block)) {
       const std::size_t end = std::min(begin + size, n_);
       if (g > 0) wait_for(g - 1, std::min(end + kSearchPadding, n_), spins);
       for (std::size_t i = first; i < last && i + 1 < end; ++i) {
@@ -613,6 +622,32 @@ class simulation {
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
+    passes_done_.fetch_add(last - first, std::memory_order_relaxed);
+  }
+
+  // The largest block of the group about to start, from the exchanges that
+  // the passes done so far made: far_block_, or kSparseFarBlocks first
+  // blocks where they made one per more than kSparsePositions positions.
+  //
+  // Sparse passes. The blocks stay short on several threads so that a group
+  // does not keep the one after it waiting where the exchanges are, near
+  // its start; but each block costs a search call per pass and a publish,
+  // and a pass that makes few exchanges is nearly all search. Positions
+  // searched per exchange (half the rows over the exchanges per pass):
+  // random two-column rows 128 at 10^4 rows, 407 at 10^5; the self-join
+  // 2,400 at 10^5, 11,300 at 10^6; the three-way join 5,700 at 10^5, 33,000
+  // at 10^6. With blocks growing to 2,048 positions instead of 512 the 10^6
+  // self-join took 15 % less processor time on 3 threads and on 15, the 10^5
+  // three-way join 13 % less; random rows at 10^4 on 4 threads 7 % more,
+  // hence the bound (bench/README.md). Any block sizes give the same order
+  // (run_group), so the choice may differ from one group to the next, as it
+  // does with the threads' timing.
+  std::size_t far_block_for_group() const {
+    const std::uint64_t passes = passes_done_.load(std::memory_order_relaxed);
+    if (threads_ == 1 || passes == 0) return far_block_;
+    const std::uint64_t searched = passes * (n_ - 1) - passes * (passes - 1) / 2;
+    const bool sparse = exchanges_.load(std::memory_order_relaxed) < searched / kSparsePositions;
+    return sparse ? kSparseFarBlocks * block_ : far_block_;
   }
 
   // The word a group publishes: its number above the position it is done
@@ -732,9 +767,10 @@ class simulation {
   std::size_t far_block_ = 0;   // positions in a block far from a group's start
   unsigned threads_ = 1;
   bool counting_ = false;  // the exchanges are asked for, also those a chain sort does not make
-  std::vector<published_slot> published_;    // one per thread
-  std::vector<std::size_t> order_;           // the row that ends at each position
-  std::atomic<std::uint64_t> exchanges_{0};  // the exchanges made, added once per group
+  std::vector<published_slot> published_;      // one per thread
+  std::vector<std::size_t> order_;             // the row that ends at each position
+  std::atomic<std::uint64_t> exchanges_{0};    // the exchanges made, added once per group
+  std::atomic<std::uint64_t> passes_done_{0};  // the passes of the groups done
 };
 
 // True when the keys have one value and one bound per row and dimension,

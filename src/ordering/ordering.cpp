@@ -12,8 +12,9 @@
 // The argument, each point above the code it justifies:
 // - reccmp: the definition, and the literal model the fast ways are tested
 //   against;
-// - exchange_order: the three ways to the same order and the choice between
-//   them, the rows' starting order, row numbers in 32 bits;
+// - exchange_order: the ways to the same order and the choice between them,
+//   the rows' starting order, row numbers in 32 bits;
+// - order_as_they_stand: rows in an order that no pass changes;
 // - keys_of and exchange_keys_of: the keys, and how they give reccmp's test;
 // - sort_chain: the chain lemma; sort_into_chain (chain_sort.h): deciding
 //   that the rows are a chain; chain_exchanges (chain_sort.h): the exchanges
@@ -40,6 +41,145 @@
 namespace relcalc {
 
 namespace {
+
+// When no column holds both quoted and unquoted values and, for some order of
+// the columns, every row's keys are lexicographically at or above the
+// previous row's, sets `order` to the exchange ordering's, the rows as they
+// stand but each run of rows with equal keys in the reverse of its order,
+// and returns true; returns false, leaving `order` alone, otherwise. O(n w^2)
+// for n rows of w values, one pass over the values and at most w over a
+// byte per value.
+//
+// Rows in an order that no pass changes. Keys: in a column of one kind, a
+// row's key is its bytes where the column is quoted, else its number, and
+// reccmp's test of the column is key(a) <= key(b) (keys_of). Suppose no
+// column is mixed and, taking the columns in some order C1, C2, ..., Cw,
+// the keys never decrease lexicographically from a row to the next. Cut the
+// rows into runs of equal keys, R1, R2, ..., in row order; as the
+// lexicographic order is transitive, every row of a later run is strictly
+// above every row of an earlier one.
+// (i) A row y of a later run never passes a test against a row x of an
+// earlier run: in the first of C1, C2, ... where their keys differ, y's key
+// is the greater, so reccmp(y, x) fails there.
+// (ii) Before each pass i, positions i onward hold the rest of the run that
+// position i's row belongs to, then the later runs as they stood. True
+// before pass 0. In pass i the champion starts as a row of that run, R; by
+// (i) no row of a later run is less-or-equal to a row of R, so the champion
+// only ever exchanges with rows of R and stays a row of R, and the later
+// runs are not touched. So the passes from R's first position to its last
+// are R's own exchange ordering, and after them the invariant holds for the
+// next run.
+// (iii) Within R every two rows are less-or-equal both ways (equal keys in
+// every column), so they form a chain of one class, which the chain lemma
+// (sort_chain) leaves in the reverse of its row order. Rows equal in every
+// key but not identical (7 and 07 make one run) are so exchanged, as the
+// definition demands; identical rows in a run come out reversed too, as the
+// literal exchanges leave them.
+// So the order is the runs in row order, each reversed.
+// Finding the column order. Each pair of neighbouring rows gets, per
+// column, the sign of its step (steps). Round after round, a column is
+// placed that falls on no pair still untold and changes on one; the pairs
+// where it rises are told. An untold pair has step 0 in every placed column
+// (each placed column fell on none of the then untold pairs, and those
+// where it rose were told), so each told pair rose in the first placed
+// column that is not 0 on it, and the pairs untold at the end have equal
+// keys: the placed columns, then the rest, are an order C1, C2, ... as
+// above. The rounds find one whenever there is one: given a valid order, take
+// its first column that is unplaced and changes on an untold pair (one
+// exists while an untold pair differs anywhere, as its first column that is
+// not 0 is unplaced); every column before it is 0 on every untold pair,
+// being placed or unchanging there, so on each untold pair it does not
+// fall, and it can be placed. A mixed column, or no column order, gives
+// up here; those tables are ordered the other ways, so giving up changes
+// no byte. Random rows give up within a few rows, once every
+// column has fallen once. Odometer enumerations over ordered tables
+// (c(A,B,C) <- t(A), t(B), t(C) over ascending rows, A changing fastest)
+// stand so: 3,375,000 rows that the simulation scanned for 73.7 s on one
+// thread, finding no exchange. Pinned by
+// ExchangeOrder.AgreesWithTheLiteralModelOnRowsInOrder and by every table in
+// order among ExchangeOrder.AgreesWithTheLiteralModelOnEverySmallTable's.
+bool order_as_they_stand(const row_store& rows, std::vector<std::size_t>& order) {
+  const std::size_t n = rows.size(), width = rows[0].size();
+  std::vector<bool> quoted(width);
+  for (std::size_t c = 0; c < width; ++c) quoted[c] = is_quoted(rows[0][c]);
+  // The numbers of the previous row and of this one; quoted columns are
+  // compared by their bytes, in place.
+  std::vector<std::int32_t> before(width), now(width);
+  // Reads row r's numbers into `now`; false where a value is of the other
+  // kind than its column's.
+  auto read_keys = [&](std::size_t r) {
+    const row_view row = rows[r];
+    for (std::size_t c = 0; c < width; ++c) {
+      const std::string_view v = row[c];
+      if (is_quoted(v) != quoted[c]) return false;
+      now[c] = quoted[c] ? 0 : read_number(v);
+    }
+    return true;
+  };
+  // steps[(r - 1) * width + c]: -1, 0 or 1 as row r's key in column c is
+  // below, equal to or above row r - 1's. Reserved, not filled, so that a
+  // table that gives up early touches little of it.
+  std::vector<std::int8_t> steps;
+  steps.reserve((n - 1) * width);
+  // Per column, whether it falls and whether it changes on an untold pair.
+  std::vector<bool> falls(width), changes(width);
+  std::size_t fallen = 0;
+  if (!read_keys(0)) return false;
+  for (std::size_t r = 1; r < n; ++r) {
+    before.swap(now);
+    if (!read_keys(r)) return false;
+    const row_view a = rows[r - 1], b = rows[r];
+    for (std::size_t c = 0; c < width; ++c) {
+      const int by_bytes = quoted[c] ? b[c].compare(a[c]) : 0;
+      const std::int8_t step =
+          quoted[c] ? static_cast<std::int8_t>((by_bytes > 0) - (by_bytes < 0))
+                    : static_cast<std::int8_t>((now[c] > before[c]) - (now[c] < before[c]));
+      steps.push_back(step);
+      changes[c] = changes[c] || step != 0;
+      if (step < 0 && !falls[c]) {
+        falls[c] = true;
+        if (++fallen == width) return false;
+      }
+    }
+  }
+  // untold[p]: 1 while the columns placed tell rows p and p + 1 apart by no
+  // rise.
+  std::vector<std::uint8_t> untold(n - 1, 1);
+  std::vector<bool> placed(width);
+  for (;;) {
+    std::size_t next = width;
+    bool differ = false;
+    for (std::size_t c = 0; c < width; ++c) {
+      if (placed[c] || !changes[c]) continue;
+      differ = true;
+      if (!falls[c] && next == width) next = c;
+    }
+    if (!differ) break;
+    if (next == width) return false;
+    placed[next] = true;
+    std::fill(falls.begin(), falls.end(), false);
+    std::fill(changes.begin(), changes.end(), false);
+    for (std::size_t p = 0; p + 1 < n; ++p) {
+      if (untold[p] == 0) continue;
+      const std::int8_t* step = &steps[p * width];
+      if (step[next] > 0) {
+        untold[p] = 0;
+        continue;
+      }
+      for (std::size_t c = 0; c < width; ++c) {
+        falls[c] = falls[c] || step[c] < 0;
+        changes[c] = changes[c] || step[c] != 0;
+      }
+    }
+  }
+  for (std::size_t begin = 0; begin < n;) {
+    std::size_t end = begin + 1;
+    while (end < n && untold[end - 1] != 0) ++end;
+    for (std::size_t t = begin; t < end; ++t) order[t] = end - 1 - (t - begin);
+    begin = end;
+  }
+  return true;
+}
 
 // The comparison keys of one column, by row number. A value's left key is
 // what it brings as the left side of a comparison: its text rank when it is
@@ -358,8 +498,12 @@ bool reccmp(const row_view& a, const row_view& b) {
   return true;
 }
 
-// Three ways to the same order, and the choice between them. Literal
-// comparison (reccmp above) is only the definition. The chain sort
+// Four ways to the same order, and the choice between them. Literal
+// comparison (reccmp above) is only the definition. Rows whose keys never
+// decrease lexicographically, the columns taken in some order, with no mixed
+// column, stand as the ordering leaves them but for runs of equal keys,
+// which it reverses
+// (order_as_they_stand): one pass over the values, tried first. The chain sort
 // (sort_chain): when no column holds both quoted and unquoted values and the
 // rows form a chain, the order is a sort by the column keys with equal rows
 // in reverse row order, O(n log n); any one-column table without mixed kinds
@@ -367,8 +511,9 @@ bool reccmp(const row_view& a, const row_view& b) {
 // integer keys held by position, with the champion carried forward, O(n^2)
 // tests in the worst case, a chunk of positions at a time; where the rows
 // left after its first few passes form a chain, it finishes with their chain
-// sort (simulation::sort_chain_from). Fewer than two rows keep their order; a
-// mixed column, or rows that are no chain, go to the simulation; every other
+// sort (simulation::sort_chain_from). Fewer than two rows keep their order;
+// rows in order are written as order_as_they_stand says; of the rest, a mixed
+// column, or rows that are no chain, go to the simulation, and every other
 // table is chain sorted. Rows of unequal width never reach the ordering: a
 // derived table's rows all have the head's width, which is asserted here.
 //
@@ -395,6 +540,22 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (n > std::numeric_limits<std::int32_t>::max()) throw std::bad_alloc();
   const std::size_t width = rows[0].size();
   for (std::size_t r = 1; r < n; ++r) assert(rows[r].size() == width);
+  if (order_as_they_stand(rows, order)) {
+    if (stats != nullptr) {
+      stats->method = ordering_method::in_order;
+      // No two rows of unequal keys are exchanged, and the rows of equal keys
+      // stand together, each run a chain of one class in the order a chain
+      // sort gives it: the chain's count of exchanges holds, its classes in
+      // ascending order, with no lower item after any.
+      stats->exchanges = chain_exchanges(
+          order, std::size_t{0},
+          [&](std::size_t a, std::size_t b) {
+            return reccmp(rows[a], rows[b]) && reccmp(rows[b], rows[a]);
+          },
+          [&](std::size_t a, std::size_t b) { return same_values(rows[a], rows[b]); });
+    }
+    return order;
+  }
   std::vector<column_keys> columns;
   bool any_mixed = false;
   for (std::size_t c = 0; c < width; ++c) {

@@ -35,6 +35,8 @@ std::string method_text(const ordering_stats& s) {
   switch (s.method) {
     case ordering_method::kept:
       return "kept (under two rows)";
+    case ordering_method::in_order:
+      return "already in order";
     case ordering_method::chain_sort:
       return "sorted as a chain";
     case ordering_method::simulated:
@@ -50,6 +52,8 @@ const char* method_name(ordering_method method) {
   switch (method) {
     case ordering_method::kept:
       return "kept";
+    case ordering_method::in_order:
+      return "in_order";
     case ordering_method::chain_sort:
       return "chain";
     case ordering_method::simulated:

@@ -38,8 +38,8 @@ in.txt:1 old(N,A) 3 2 2
 in.txt:2 pair(X,Y) 3 x 3 9 9
 
 table rows columns ordering passes exchanges threads seconds
-old 2 2 exchanges simulated 1 0 1
-pair 9 2 exchanges simulated 8 0 1
+old 2 2 already in order 0 0 1
+pair 9 2 already in order 0 0 1
 
 reading T s, rules T s, ordering T s, writing T s; peak memory M MB
 EOF
@@ -55,7 +55,7 @@ cmp -s plain.out json.out || fail "--stats-json writes another output than a pla
 for field in '"input":"in.txt"' \
   '{"line":1,"head":"old(N,A)","table":"old","atom_rows":[3],"combinations":2,"appended":2,"seconds":' \
   '{"line":2,"head":"pair(X,Y)","table":"pair","atom_rows":[3,3],"combinations":9,"appended":9,' \
-  '{"name":"old","rows":2,"columns":2,"ordering":"simulated","passes":1,"exchanges":0,"threads":1,' \
+  '{"name":"old","rows":2,"columns":2,"ordering":"in_order","passes":0,"exchanges":0,"threads":1,' \
   '"seconds":{"reading":' '"peak_memory_bytes":'; do
   grep -qF "$field" s.json || fail "the JSON lacks $field: $(cat s.json)"
 done

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,8 +102,20 @@ std::uint64_t literal_exchanges(std::vector<literal_model::row> rows) {
   return exchanges;
 }
 
-// Returns the number of tables compared.
-std::size_t check_every_table(const small_world& world) {
+// The rows of `store` in the order the program leaves them; `how` receives
+// what the ordering did.
+std::vector<literal_model::row> ordered_rows(const row_store& store,
+                                             const std::vector<literal_model::row>& rows,
+                                             ordering_stats& how) {
+  std::vector<literal_model::row> actual;
+  for (std::size_t r : exchange_order(store, default_search_kernel(), 1, &how))
+    actual.push_back(rows[r]);
+  return actual;
+}
+
+// Returns the number of tables compared; `in_order` counts those whose rows
+// were found in order.
+std::size_t check_every_table(const small_world& world, std::size_t& in_order) {
   const std::size_t m = world.alphabet.size();
   std::size_t tables = 0;
   for (std::size_t n = 0; n <= world.max_rows; ++n) {
@@ -118,14 +132,12 @@ std::size_t check_every_table(const small_world& world) {
       }
       std::vector<literal_model::row> expected = rows;
       literal_model::order_rows(expected);
-      std::vector<literal_model::row> actual;
       ordering_stats stats;
-      for (std::size_t r : exchange_order(store, default_search_kernel(), 1, &stats))
-        actual.push_back(rows[r]);
-      if (actual != expected) {
+      if (ordered_rows(store, rows, stats) != expected) {
         ADD_FAILURE() << "table " << tables << " of " << n << " rows differs";
         return tables;
       }
+      in_order += stats.method == ordering_method::in_order ? 1 : 0;
       if (stats.exchanges != literal_exchanges(rows)) {
         ADD_FAILURE() << "table " << tables << " of " << n << " rows: " << stats.exchanges
                       << " exchanges counted, " << literal_exchanges(rows) << " made, method "
@@ -161,8 +173,66 @@ TEST(ExchangeOrder, AgreesWithTheLiteralModelOnEverySmallTable) {
        {"'abcdefghijklmnop'", "'abcdefghijklmnoq'", "'abcdefghijklmno",
         std::string_view("'ab\0", 4), "'ab'", "'ab"}},
       {2, 3, {"'abcdefghijklmnop'", "'abcdefghijklmnoq'", "'abcdefghijklmno", "1"}},
+      // Columns of one kind, where many tables stand in order: equal
+      // numbers in two spellings, and equal texts, make runs of rows equal
+      // in every key, identical or not.
+      {3, 4, {"1", "01", "2"}},
+      {2, 5, {"'7'", "'07'", "'a'"}},
   };
-  for (const small_world& world : worlds) check_every_table(world);
+  std::size_t in_order = 0;
+  for (const small_world& world : worlds) check_every_table(world, in_order);
+  EXPECT_GT(in_order, 0u);
+}
+
+// Odometer enumerations, each column of the product running over the values
+// of one list in the list's order, the last list's changing fastest, agree
+// with the literal model, with the columns as listed and reversed (as a rule
+// that enumerates t(A), t(B), t(C) into c(C,B,A) appends them). Where every
+// list ascends by its keys, and only the last one repeats a key (1 and 01, a
+// text twice), the rows are found in order, the repeats making runs of rows
+// equal in every key; where a list descends, an earlier list repeats a key
+// (the later columns then start again from their least), or a column mixes
+// kinds, they are ordered the other ways.
+TEST(ExchangeOrder, AgreesWithTheLiteralModelOnRowsInOrder) {
+  struct {
+    std::vector<std::vector<std::string_view>> lists;
+    bool in_order;
+  } cases[] = {
+      {{{"1", "2", "3"}, {"1", "2", "3"}, {"1", "2", "3"}}, true},
+      {{{"1", "2", "3"}, {"-1", "0", "abc", "5", "05"}}, true},
+      {{{"'a'", "'b'"}, {"3"}, {"'x'", "'y'", "'y'"}}, true},
+      {{{"2", "02", "2"}}, true},
+      {{{"'b'"}, {"2", "02", "2"}}, true},
+      {{{"1", "01", "2"}, {"1", "2"}}, false},
+      {{{"1", "2"}, {"2", "1"}, {"1", "2"}}, false},
+      {{{"1", "'1'"}, {"1", "2"}}, false},
+      {{{"1", "2", "3"}, {"'a'", "7"}}, false},
+  };
+  for (const auto& c : cases)
+    for (bool reversed : {false, true}) {
+      std::vector<literal_model::row> rows(1);
+      for (const auto& list : c.lists) {
+        std::vector<literal_model::row> longer;
+        for (const literal_model::row& row : rows)
+          for (std::string_view value : list) {
+            longer.push_back(row);
+            longer.back().emplace_back(value);
+          }
+        rows = std::move(longer);
+      }
+      if (reversed)
+        for (literal_model::row& row : rows) std::reverse(row.begin(), row.end());
+      row_store store;
+      for (const literal_model::row& row : rows) {
+        for (const std::string& value : row) store.add_value(value);
+        store.end_row();
+      }
+      std::vector<literal_model::row> expected = rows;
+      literal_model::order_rows(expected);
+      ordering_stats how;
+      EXPECT_EQ(ordered_rows(store, rows, how), expected) << rows.size() << " rows";
+      EXPECT_EQ(how.method == ordering_method::in_order, c.in_order) << rows.size() << " rows";
+    }
 }
 
 }  // namespace
