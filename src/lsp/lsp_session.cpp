@@ -1,0 +1,60 @@
+// A client's session over two file descriptors. This file's external
+// interface is serve_client (lsp_session.h).
+#include "lsp_session.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "lsp_server.h"
+#include "message_framing.h"
+
+namespace relcalc {
+
+namespace {
+
+// Writes all of `bytes` to `fd`; false when it does not take them.
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(wrote));
+  }
+  return true;
+}
+
+// True when `fd` has bytes to read, or its end, right now.
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0;
+}
+
+}  // namespace
+
+int serve_client(int in, int out) {
+  std::atomic<bool> lost{false};
+  lsp_server server([out, &lost](const std::string& body) {
+    if (!lost.load() && !write_all(out, frame_message(body))) lost.store(true);
+  });
+  message_reader reader(in);
+  std::string body;
+  while (!lost.load()) {
+    const frame_status status = reader.next(body);
+    if (status == frame_status::end) return 1;
+    if (status == frame_status::bad_header)
+      server.bad_frame();
+    else
+      server.handle(body);
+    if (server.exited()) return server.exit_status();
+    // The diagnostics wait while more messages are waiting: edits that come
+    // in a burst are published once.
+    if (!reader.has_buffered_header() && !readable(in)) server.publish_changed();
+  }
+  return 1;
+}
+
+}  // namespace relcalc

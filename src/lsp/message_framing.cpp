@@ -1,0 +1,102 @@
+// Reading and writing framed JSON-RPC messages. This file's external
+// interface is message_reader and frame_message (message_framing.h).
+#include "message_framing.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace relcalc {
+
+namespace {
+
+// The longest header line read; a longer one is cut there.
+constexpr std::size_t kMaxHeaderLine = 4096;
+
+// True when `line` names the header `name`, in any case, followed by a
+// colon; `value` is then what follows the colon, without blanks.
+bool header_value(std::string_view line, std::string_view name, std::string_view& value) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(line[i]) != lower(name[i])) return false;
+  }
+  value = line.substr(name.size() + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  return true;
+}
+
+}  // namespace
+
+bool message_reader::fill() {
+  if (at_ > 0 && at_ == buffer_.size()) {
+    buffer_.clear();
+    at_ = 0;
+  }
+  char chunk[65536];
+  for (;;) {
+    ssize_t got = read(fd_, chunk, sizeof chunk);
+    if (got > 0) {
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+bool message_reader::read_line(std::string& line) {
+  line.clear();
+  for (;;) {
+    std::size_t end = buffer_.find('\n', at_);
+    if (end != std::string::npos) {
+      std::size_t size = std::min(end - at_, kMaxHeaderLine);
+      line.assign(buffer_, at_, size);
+      at_ = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    if (!fill()) return false;
+  }
+}
+
+frame_status message_reader::next(std::string& body) {
+  std::string line;
+  // Empty lines before a header are stepped over.
+  do {
+    if (!read_line(line)) return frame_status::end;
+  } while (line.empty());
+  bool valid = false;
+  std::size_t length = 0;
+  for (; !line.empty();) {
+    std::string_view value;
+    if (header_value(line, "Content-Length", value)) {
+      const char* end = value.data() + value.size();
+      auto [stop, error] = std::from_chars(value.data(), end, length);
+      valid = error == std::errc() && stop == end;
+    }
+    if (!read_line(line)) return frame_status::end;
+  }
+  if (!valid) return frame_status::bad_header;
+  while (buffer_.size() - at_ < length)
+    if (!fill()) return frame_status::end;
+  body.assign(buffer_, at_, length);
+  at_ += length;
+  return frame_status::message;
+}
+
+bool message_reader::has_buffered_header() const {
+  return buffer_.find("\n\r\n", at_) != std::string::npos ||
+         buffer_.find("\n\n", at_) != std::string::npos;
+}
+
+std::string frame_message(std::string_view body) {
+  std::string framed = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  framed += body;
+  return framed;
+}
+
+}  // namespace relcalc
