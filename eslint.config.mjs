@@ -1,4 +1,5 @@
-// How eslint reads the playground page and its tests (web/, tests/web/).
+// How eslint reads the playground page and its tests (web/, tests/web/), and
+// relcalc-lsp's protocol test (tests/lsp/).
 // .ci/run installs eslint with the packages named here into build/node-lint
 // (from package.json and package-lock.json) and runs it with a copy of this
 // file put there, where those packages are found.
@@ -48,7 +49,7 @@ export default [
   // The build's and the tests' scripts, run by node; the browser test also
   // hands functions to the page.
   {
-    files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs"],
+    files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs", "tests/lsp/*.mjs"],
     languageOptions: { globals: { ...globals.node } },
   },
   {

@@ -93,28 +93,57 @@ function open(server, uri, text, version = 1) {
 
 // What relcalc --check prints for `path`.
 function checkOutput(path, args = []) {
-  return spawnSync(relcalcBinary, ["--check", ...args, path], { encoding: "buffer" }).stderr.toString("utf8");
+  return spawnSync(relcalcBinary, ["--check", ...args, path], {
+    encoding: "buffer",
+  }).stderr.toString("utf8");
 }
 
-// The diagnostics of the text batch written as relcalc --check prints them,
-// for a server that counts in bytes; `lines` are the document's lines as
-// bytes, to take the columns back from UTF-16 when `utf16`.
+const strict = new TextDecoder("utf-8", { fatal: true });
+
+// The byte column of UTF-16 column `units` in the line `bytes`: a byte that
+// begins no valid UTF-8 sequence counts as one unit, and a column past the
+// line's end stays as far past it.
+function byteColumn(bytes, units) {
+  let at = 0;
+  let counted = 0;
+  while (at < bytes.length && counted < units) {
+    const lead = bytes[at];
+    let size =
+      lead < 0x80
+        ? 1
+        : lead >= 0xc2 && lead <= 0xdf
+          ? 2
+          : lead >= 0xe0 && lead <= 0xef
+            ? 3
+            : lead >= 0xf0 && lead <= 0xf4
+              ? 4
+              : 1;
+    try {
+      strict.decode(bytes.subarray(at, at + size));
+    } catch {
+      size = 1;
+    }
+    counted += size === 4 ? 2 : 1;
+    at += size;
+  }
+  return at + (units - counted);
+}
+
+// The diagnostics of the text batch written as relcalc --check prints them;
+// `lines` are the document's lines as bytes, to take the columns back to
+// bytes when the server counts in UTF-16 (`utf16`).
 function asCheckOutput(path, diagnostics, lines, utf16) {
   let text = "";
   const batch = diagnostics.filter((d) => d.source === "relcalc");
-  for (const d of batch.filter((d) => d.severity === 2)) {
-    let column = d.range.start.character;
-    if (utf16) {
-      const line = lines[d.range.start.line] ?? Buffer.alloc(0);
-      const units = line.toString("utf8");
-      column = Buffer.byteLength(units.slice(0, column), "utf8");
-      if (column > line.length) column = line.length + (d.range.start.character - units.length);
-    }
+  for (const d of batch.filter((found) => found.severity === 2)) {
+    const { line, character } = d.range.start;
+    const column = utf16 ? byteColumn(lines[line] ?? Buffer.alloc(0), character) : character;
     const [message, ...notes] = d.message.split("\n");
-    text += `${path}:${d.range.start.line + 1}:${column + 1}: warning: ${message} [-W${d.code}]\n`;
+    text += `${path}:${line + 1}:${column + 1}: warning: ${message} [-W${d.code}]\n`;
     for (const note of notes) text += `${note}\n`;
   }
-  for (const d of batch.filter((d) => d.severity === 3)) text += `${d.message} [-W${d.code}]\n`;
+  for (const d of batch.filter((found) => found.severity === 3))
+    text += `${d.message} [-W${d.code}]\n`;
   return text;
 }
 
@@ -146,10 +175,14 @@ test("requests before initialize, unknown methods and a second initialize get th
   const answer = await initialize(server, ["utf-16", "utf-8"]);
   assert.equal(answer.capabilities.positionEncoding, "utf-8");
   assert.equal(answer.capabilities.textDocumentSync.change, 2);
-  await assert.rejects(server.connection.sendRequest("initialize", { capabilities: {} }), { code: -32600 });
+  await assert.rejects(server.connection.sendRequest("initialize", { capabilities: {} }), {
+    code: -32600,
+  });
   await assert.rejects(server.connection.sendRequest("no/such/method", {}), { code: -32601 });
   await assert.rejects(
-    server.connection.sendRequest("textDocument/hover", { textDocument: { uri: "file:///nowhere" } }),
+    server.connection.sendRequest("textDocument/hover", {
+      textDocument: { uri: "file:///nowhere" },
+    }),
     { code: -32602 },
   );
   assert.equal(await stop(server), 0);
@@ -167,7 +200,10 @@ test("the diagnostics are relcalc --check's on every gallery, guide and test inp
       const bytes = readFileSync(path);
       const published = diagnosticsOf(server, uriOf(path));
       open(server, uriOf(path), bytes.toString("utf8"));
-      const lines = bytes.toString("latin1").split("\n").map((l) => Buffer.from(l.replace(/\r$/, ""), "latin1"));
+      const lines = bytes
+        .toString("latin1")
+        .split("\n")
+        .map((l) => Buffer.from(l.replace(/\r$/, ""), "latin1"));
       assert.equal(asCheckOutput(path, await published, lines, utf16), checkOutput(path), path);
     }
     assert.equal(await stop(server), 0);
@@ -209,8 +245,12 @@ test("full and incremental changes keep the diagnostics those of the text as cha
   let version = 1;
   for (const [range, replacement] of edits) {
     const lines = text.split("\n");
-    const from = lines.slice(0, range.start.line).join("\n").length + (range.start.line > 0) + range.start.character;
-    const to = lines.slice(0, range.end.line).join("\n").length + (range.end.line > 0) + range.end.character;
+    const from =
+      lines.slice(0, range.start.line).join("\n").length +
+      (range.start.line > 0) +
+      range.start.character;
+    const to =
+      lines.slice(0, range.end.line).join("\n").length + (range.end.line > 0) + range.end.character;
     text = text.slice(0, from) + replacement + text.slice(to);
     const next = ++version;
     const published = diagnosticsOf(server, uri, (p) => p.version === next);
@@ -221,7 +261,7 @@ test("full and incremental changes keep the diagnostics those of the text as cha
     writeFileSync(path, text);
     assert.equal(asCheckOutput(path, await published, [], false), checkOutput(path), text);
   }
-  const last = ++version;
+  const last = version + 1;
   const full = diagnosticsOf(server, uri, (p) => p.version === last);
   server.connection.sendNotification("textDocument/didChange", {
     textDocument: { uri, version: last },
@@ -240,7 +280,10 @@ test("relcalc.warnings silences and enables findings as -W does", async () => {
   writeFileSync(path, "old(N)<-pesron(N,A),A>40\n\nperson(name, age)\n'ann',70\n");
   let published = diagnosticsOf(server, uri);
   open(server, uri, readFileSync(path, "utf8"));
-  assert.equal(asCheckOutput(path, await published, [], false), checkOutput(path, ["-Wno-unknown-relation"]));
+  assert.equal(
+    asCheckOutput(path, await published, [], false),
+    checkOutput(path, ["-Wno-unknown-relation"]),
+  );
   published = diagnosticsOf(server, uri);
   server.connection.sendNotification("workspace/didChangeConfiguration", {
     settings: { relcalc: { warnings: ["no-unknown-relation", "unknown-relation"] } },
@@ -282,7 +325,10 @@ test("hover, definition, references, symbols, completion, rename, tokens and qui
     uri,
     range: { start: { line: 3, character: 0 }, end: { line: 3, character: 6 } },
   });
-  const references = await ask("textDocument/references", { ...at(0, 6), context: { includeDeclaration: true } });
+  const references = await ask("textDocument/references", {
+    ...at(0, 6),
+    context: { includeDeclaration: true },
+  });
   assert.deepEqual(
     references.map((r) => [r.range.start.character, r.range.end.character]),
     [
@@ -300,7 +346,9 @@ test("hover, definition, references, symbols, completion, rename, tokens and qui
   assert.equal(person.insertText, "person(${1:Name},${2:Age})");
   const rename = await ask("textDocument/rename", { ...at(0, 14), newName: "par" });
   assert.equal(rename.changes[uri].length, 2);
-  await assert.rejects(ask("textDocument/rename", { ...at(0, 6), newName: "lower" }), { code: -32803 });
+  await assert.rejects(ask("textDocument/rename", { ...at(0, 6), newName: "lower" }), {
+    code: -32803,
+  });
   const tokens = await ask("textDocument/semanticTokens/full", { textDocument: { uri } });
   assert.equal(tokens.data.length % 5, 0);
   assert.deepEqual(tokens.data.slice(0, 5), [0, 0, 5, 0, 0]);
@@ -312,7 +360,10 @@ test("hover, definition, references, symbols, completion, rename, tokens and qui
   });
   const titles = fixes.map((f) => f.title);
   assert.ok(titles.includes("Change to person"), titles.join("; "));
-  assert.ok(titles.some((t) => t.startsWith("Quote the constant: N='Oslo'")), titles.join("; "));
+  assert.ok(
+    titles.some((t) => t.startsWith("Quote the constant: N='Oslo'")),
+    titles.join("; "),
+  );
   assert.equal(await stop(server), 0);
 });
 
@@ -327,14 +378,18 @@ test("a run on save gives code lenses, the derived rows on hover, the evaluation
   let published = diagnosticsOf(server, uri);
   open(server, uri, withEmpty);
   await published;
-  published = diagnosticsOf(server, uri, (p) => p.diagnostics.some((d) => d.source === "relcalc run"));
+  published = diagnosticsOf(server, uri, (p) =>
+    p.diagnostics.some((d) => d.source === "relcalc run"),
+  );
   server.connection.sendNotification("textDocument/didSave", { textDocument: { uri } });
   const afterRun = await published;
   assert.deepEqual(
     afterRun.filter((d) => d.source === "relcalc run").map((d) => [d.range.start.line, d.code]),
     [[2, "empty-result"]],
   );
-  const lenses = await server.connection.sendRequest("textDocument/codeLens", { textDocument: { uri } });
+  const lenses = await server.connection.sendRequest("textDocument/codeLens", {
+    textDocument: { uri },
+  });
   assert.deepEqual(
     lenses.map((l) => l.command.title.replace(/ in .*/, "")),
     ["4 rows appended", "2 rows appended", "0 rows appended", "3 rows appended"],
@@ -348,7 +403,9 @@ test("a run on save gives code lenses, the derived rows on hover, the evaluation
     command: "relcalc.explain",
     arguments: [uri, "child('bob','ann')"],
   });
-  const cli = spawnSync(relcalcBinary, ["--explain=child('bob','ann')", path], { encoding: "utf8" });
+  const cli = spawnSync(relcalcBinary, ["--explain=child('bob','ann')", path], {
+    encoding: "utf8",
+  });
   assert.equal(explained, cli.stdout);
   // An edit drops the results of the text that ran.
   published = diagnosticsOf(server, uri, (p) => p.version === 2);
@@ -357,7 +414,10 @@ test("a run on save gives code lenses, the derived rows on hover, the evaluation
     contentChanges: [{ text: withEmpty + "\n" }],
   });
   assert.ok((await published).every((d) => d.source === "relcalc"));
-  assert.deepEqual(await server.connection.sendRequest("textDocument/codeLens", { textDocument: { uri } }), []);
+  assert.deepEqual(
+    await server.connection.sendRequest("textDocument/codeLens", { textDocument: { uri } }),
+    [],
+  );
   assert.equal(await stop(server), 0);
 });
 
@@ -366,14 +426,20 @@ test("cancelled requests, changes to closed documents and a 10 MB document are a
   await initialize(server, ["utf-8"]);
   const uri = uriOf(join(work, "big.txt"));
   const source = new rpc.CancellationTokenSource();
-  const symbols = server.connection.sendRequest("textDocument/documentSymbol", { textDocument: { uri } }, source.token);
+  const symbols = server.connection.sendRequest(
+    "textDocument/documentSymbol",
+    { textDocument: { uri } },
+    source.token,
+  );
   source.cancel();
   await assert.rejects(symbols, (e) => e.code === -32602 || e.code === -32800);
   server.connection.sendNotification("textDocument/didChange", {
     textDocument: { uri: "file:///closed.txt", version: 2 },
     contentChanges: [{ text: "x" }],
   });
-  server.connection.sendNotification("textDocument/didClose", { textDocument: { uri: "file:///closed.txt" } });
+  server.connection.sendNotification("textDocument/didClose", {
+    textDocument: { uri: "file:///closed.txt" },
+  });
   let big = "p(X)<-q(X),X>'m'\n\nq(name)\n";
   const row = "'" + "a".repeat(60) + "'\n";
   big += row.repeat(Math.ceil((10 << 20) / row.length));
@@ -418,7 +484,12 @@ test("malformed messages get ParseError or InvalidRequest, and the session goes 
     Buffer.concat([
       frame(init),
       frame(Buffer.from("{not json")),
-      frame(Buffer.from('{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///u","version":1,"text":"p(X)<-q(X)\xff\xfe"}}}', "latin1")),
+      frame(
+        Buffer.from(
+          '{"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":{"uri":"file:///u","version":1,"text":"p(X)<-q(X)\xff\xfe"}}}',
+          "latin1",
+        ),
+      ),
       Buffer.from("Content-Type: nothing\r\n\r\n"),
       frame([1, 2]),
       frame({ jsonrpc: "2.0", id: 2, method: 7 }),
@@ -445,7 +516,11 @@ test("malformed messages get ParseError or InvalidRequest, and the session goes 
 
 test("exit without shutdown, and the input's end, end the server with status 1", async () => {
   const init = { jsonrpc: "2.0", id: 1, method: "initialize", params: { capabilities: {} } };
-  assert.equal((await rawSession(Buffer.concat([frame(init), frame({ jsonrpc: "2.0", method: "exit" })]))).status, 1);
+  assert.equal(
+    (await rawSession(Buffer.concat([frame(init), frame({ jsonrpc: "2.0", method: "exit" })])))
+      .status,
+    1,
+  );
   assert.equal((await rawSession(frame(init))).status, 1);
   assert.equal((await rawSession(Buffer.from("Content-Length: 100\r\n\r\n{"))).status, 1);
 });
