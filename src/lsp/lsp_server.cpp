@@ -116,13 +116,14 @@ void lsp_server::handle(std::string_view body) {
   if (method == message.end()) return;  // the answer to one of the server's requests
   if (!method->is_string())
     return has_id ? fail(*id, invalid_request, "a request's method is a string") : void();
-  const auto params = message.find("params");
+  auto params = message.find("params");
+  json none = json::object();
   dispatch(method->get<std::string>(), has_id ? *id : json(), has_id,
-           params == message.end() ? json::object() : *params);
+           params == message.end() ? none : *params);
 }
 
 void lsp_server::dispatch(const std::string& method, const json& id, bool is_request,
-                          const json& params) {
+                          json& params) {
   if (!is_request) {
     try {
       notification(method, params);
@@ -256,7 +257,7 @@ void lsp_server::apply_settings(const json& settings) {
   }
 }
 
-void lsp_server::notification(const std::string& method, const json& params) {
+void lsp_server::notification(const std::string& method, json& params) {
   if (method == "exit") {
     exited_ = true;
     return;
@@ -265,13 +266,14 @@ void lsp_server::notification(const std::string& method, const json& params) {
   if (method == "initialized") return;
   if (method == "workspace/didChangeConfiguration") return apply_settings(params.at("settings"));
   if (method == "textDocument/didOpen") {
-    const json& item = params.at("textDocument");
+    json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
     runs_.cancel();
     documents_.erase(uri);
-    documents_.emplace(uri, open_document{text_document(item.at("text").get<std::string>(),
-                                                        item.value("version", 0)),
-                                          nullptr, std::nullopt, true});
+    const std::int64_t version = item.value("version", 0);
+    std::string& text = item.at("text").get_ref<std::string&>();
+    documents_.emplace(uri, open_document{text_document(std::move(text), version), nullptr,
+                                          std::nullopt, true});
     return;
   }
   if (method == "textDocument/didChange") return did_change(params);
@@ -292,17 +294,17 @@ void lsp_server::notification(const std::string& method, const json& params) {
   // request is answered before the next message is read.
 }
 
-void lsp_server::did_change(const json& params) {
+void lsp_server::did_change(json& params) {
   const json& item = params.at("textDocument");
   auto found = documents_.find(item.at("uri").get<std::string>());
   if (found == documents_.end()) return;  // a change to a document not open
   open_document& doc = found->second;
   const std::int64_t version = item.value("version", doc.text.version() + 1);
   runs_.cancel();
-  for (const json& change : params.at("contentChanges")) {
-    const std::string& text = change.at("text").get_ref<const std::string&>();
+  for (json& change : params.at("contentChanges")) {
+    std::string& text = change.at("text").get_ref<std::string&>();
     if (!change.contains("range")) {
-      doc.text = text_document(text, version);
+      doc.text = text_document(std::move(text), version);
       continue;
     }
     const json& range = change.at("range");

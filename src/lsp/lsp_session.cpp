@@ -16,6 +16,9 @@ namespace relcalc {
 
 namespace {
 
+// The largest message body whose room is kept for the next message.
+constexpr std::size_t kKeptBody = 1 << 16;
+
 // Writes all of `bytes` to `fd`; false when it does not take them.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -50,6 +53,8 @@ int serve_client(int in, int out) {
     else
       server.handle(body);
     if (server.exited()) return server.exit_status();
+    // A large document's message is not kept once it is handled.
+    if (body.capacity() > kKeptBody) std::string().swap(body);
     // The diagnostics wait while more messages are waiting: edits that come
     // in a burst are published once.
     if (!reader.has_buffered_header() && !readable(in)) server.publish_changed();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -81,10 +82,19 @@ frame_status message_reader::next(std::string& body) {
     if (!read_line(line)) return frame_status::end;
   }
   if (!valid) return frame_status::bad_header;
-  while (buffer_.size() - at_ < length)
-    if (!fill()) return frame_status::end;
-  body.assign(buffer_, at_, length);
-  at_ += length;
+  // What is read ahead goes to the body; the rest of a large body is read
+  // straight into it, so that it is held once.
+  const std::size_t ahead = std::min(length, buffer_.size() - at_);
+  body.assign(buffer_, at_, ahead);
+  at_ += ahead;
+  if (ahead == length) return frame_status::message;
+  body.resize(length);
+  for (std::size_t have = ahead; have < length;) {
+    ssize_t got = read(fd_, body.data() + have, length - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return frame_status::end;
+    have += static_cast<std::size_t>(got);
+  }
   return frame_status::message;
 }
 

@@ -84,6 +84,10 @@ std::size_t text_document::character_of(std::size_t l, std::size_t column,
 void text_document::replace(std::size_t from, std::size_t to, std::string_view with,
                             std::int64_t version) {
   assert(from <= to && to <= text_.size());
+  // A text that grows past its room gets a little more, not twice as much:
+  // a large document is held about once.
+  const std::size_t size = text_.size() - (to - from) + with.size();
+  if (size > text_.capacity()) text_.reserve(size + size / 32 + 4096);
   text_.replace(from, to - from, with);
   version_ = version;
   // The lines before the one holding `from` keep their starts.

@@ -70,12 +70,13 @@ class lsp_server {
   void respond(const nlohmann::json& id, nlohmann::json result);
   void fail(const nlohmann::json& id, int code, const std::string& message);
   void dispatch(const std::string& method, const nlohmann::json& id, bool is_request,
-                const nlohmann::json& params);
+                nlohmann::json& params);
   nlohmann::json request(const std::string& method, const nlohmann::json& params);
-  void notification(const std::string& method, const nlohmann::json& params);
+  // Handles a notification; the texts of `params` are taken, not copied.
+  void notification(const std::string& method, nlohmann::json& params);
   nlohmann::json initialize(const nlohmann::json& params);
   void apply_settings(const nlohmann::json& settings);
-  void did_change(const nlohmann::json& params);
+  void did_change(nlohmann::json& params);
   // The open document of `params`'s textDocument, its model made; null, with
   // no answer, when none is open.
   open_document* document_of(const nlohmann::json& params);
