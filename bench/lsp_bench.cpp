@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -135,9 +136,8 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Runs the benchmark; main() catches what it throws.
+int run(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "Usage: lsp_bench RELCALC_LSP [LINES]\n");
     return 2;
@@ -244,4 +244,15 @@ int main(int argc, char** argv) {
               run_seconds * 1000, hover.size(), median(hover) * 1000,
               *std::max_element(hover.begin(), hover.end()) * 1000);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lsp_bench: %s\n", e.what());
+    return 1;
+  }
 }

@@ -143,6 +143,8 @@ void lsp_server::dispatch(const std::string& method, const json& id, bool is_req
     fail(id, invalid_params, std::string("invalid parameters: ") + e.what());
   } catch (const std::bad_alloc&) {
     fail(id, internal_error, "out of memory");
+  } catch (const std::exception& e) {
+    fail(id, internal_error, e.what());
   }
 }
 
@@ -272,8 +274,8 @@ void lsp_server::notification(const std::string& method, json& params) {
     documents_.erase(uri);
     const std::int64_t version = item.value("version", 0);
     std::string& text = item.at("text").get_ref<std::string&>();
-    documents_.emplace(uri, open_document{text_document(std::move(text), version), nullptr,
-                                          std::nullopt, true});
+    documents_.emplace(
+        uri, open_document{text_document(std::move(text), version), nullptr, std::nullopt, true});
     return;
   }
   if (method == "textDocument/didChange") return did_change(params);

@@ -28,6 +28,7 @@ const text_document kFamily(
 // The names and places of `places`, as "name@line:start-end".
 std::vector<std::string> shown(const std::vector<const name_place*>& places) {
   std::vector<std::string> text;
+  text.reserve(places.size());
   for (const name_place* p : places)
     text.push_back(p->name + "@" + std::to_string(p->line) + ":" + std::to_string(p->start) + "-" +
                    std::to_string(p->end));

@@ -56,7 +56,7 @@ TEST(RunResults, ACancelledRunHandsNothingOn) {
   {
     background_run runs;
     for (std::int64_t v = 1; v <= 3; ++v)
-      runs.start(kInput, v, {}, [&](run_results r) {
+      runs.start(kInput, v, {}, [&](const run_results& r) {
         std::lock_guard lock(m);
         versions.push_back(r.version);
         ended.notify_all();

@@ -29,7 +29,7 @@ namespace relcalc {
 struct server_settings {
   finding_options findings;
   bool run_on_save = true;
-  std::size_t run_size_limit = 50U * 1024 * 1024;
+  std::size_t run_size_limit = std::size_t{50} * 1024 * 1024;
 };
 
 // Answers the messages of one client. Messages are handled on the caller's
