@@ -382,8 +382,11 @@ json completion(const feature_context& c, text_position at) {
     return items;
   }
   // In a header: column names that rules give the table of that name, or
-  // that another block of it has; at its start, the names that atoms read
-  // but no block or rule head has.
+  // that another block of it has; at its start, or on an empty line where
+  // a block may begin, the names that atoms read but no block or rule head
+  // has. Nothing in a row.
+  for (const table_block& t : c.model.tables())
+    if (t.line < line && line <= t.line + t.rows) return items;
   const name_place* header = nullptr;
   for (const name_place* p : c.model.names_on(line))
     if (p->role == name_role::header) header = p;

@@ -19,6 +19,10 @@ namespace {
 // The largest message body whose room is kept for the next message.
 constexpr std::size_t kKeptBody = 1 << 16;
 
+// The most messages handled, while more keep coming, before the
+// diagnostics of the documents they changed are published.
+constexpr std::size_t kMostUnpublished = 64;
+
 // Writes all of `bytes` to `fd`; false when it does not take them.
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -45,6 +49,7 @@ int serve_client(int in, int out) {
   });
   message_reader reader(in);
   std::string body;
+  std::size_t unpublished = 0;  // messages handled since the last publication
   while (!lost.load()) {
     const frame_status status = reader.next(body);
     if (status == frame_status::end) return 1;
@@ -55,9 +60,12 @@ int serve_client(int in, int out) {
     if (server.exited()) return server.exit_status();
     // A large document's message is not kept once it is handled.
     if (body.capacity() > kKeptBody) std::string().swap(body);
-    // The diagnostics wait while more messages are waiting: edits that come
-    // in a burst are published once.
-    if (!reader.has_buffered_header() && !readable(in)) server.publish_changed();
+    // The diagnostics wait while more messages are waiting, so that edits
+    // that come in a burst are published once, but not for ever.
+    if (++unpublished >= kMostUnpublished || (!reader.has_buffered_header() && !readable(in))) {
+      server.publish_changed();
+      unpublished = 0;
+    }
   }
   return 1;
 }

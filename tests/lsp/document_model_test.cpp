@@ -89,6 +89,14 @@ TEST(DocumentModel, AnswersAboutTheNames) {
   labels.clear();
   for (const auto& item : completion(c, {1, 17})) labels.push_back(item["label"]);
   EXPECT_EQ(labels, (std::vector<std::string>{"N"}));
+  // In a header, the columns that a rule gives its table; in a row, nothing.
+  const text_document block("kid(Name,Age)<-par(Name,Age)\n\nkid(\n'x'\n", 1);
+  const document_model block_model(block, {});
+  const feature_context b{block, block_model, nullptr, position_encoding::utf8, "file:///f"};
+  labels.clear();
+  for (const auto& item : completion(b, {2, 4})) labels.push_back(item["label"]);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Name", "Age"}));
+  EXPECT_TRUE(completion(b, {3, 1}).empty());
   EXPECT_THROW(rename(c, {0, 6}, "c"), rename_refused);
   EXPECT_THROW(rename(c, {0, 14}, "a b"), rename_refused);
   EXPECT_EQ(rename(c, {0, 14}, "par")["changes"]["file:///f"].size(), 3U);
