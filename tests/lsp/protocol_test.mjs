@@ -418,6 +418,34 @@ test("a run on save gives code lenses, the derived rows on hover, the evaluation
     await server.connection.sendRequest("textDocument/codeLens", { textDocument: { uri } }),
     [],
   );
+  assert.deepEqual(server.requests, ["workspace/codeLens/refresh"]);
+  // The command runs the text as it is now; a text over the size limit is
+  // not run.
+  published = diagnosticsOf(server, uri, (p) =>
+    p.diagnostics.some((d) => d.source === "relcalc run"),
+  );
+  await server.connection.sendRequest("workspace/executeCommand", {
+    command: "relcalc.run",
+    arguments: [uri],
+  });
+  assert.equal((await published).filter((d) => d.source === "relcalc run").length, 1);
+  server.connection.sendNotification("workspace/didChangeConfiguration", {
+    settings: { relcalc: { runSizeLimit: 10 } },
+  });
+  await assert.rejects(
+    server.connection.sendRequest("workspace/executeCommand", {
+      command: "relcalc.run",
+      arguments: [uri],
+    }),
+    { code: -32803 },
+  );
+  await assert.rejects(
+    server.connection.sendRequest("workspace/executeCommand", {
+      command: "relcalc.nothing",
+      arguments: [uri],
+    }),
+    { code: -32602 },
+  );
   assert.equal(await stop(server), 0);
 });
 
