@@ -21,17 +21,23 @@ struct run_cancelled {};
 // is written. Invariant: `began_` is when the current rule began.
 class results_watch : public run_watch {
  public:
+  // Watches for `results`, ending the run once `cancelled` is set; both
+  // outlive the watcher.
   results_watch(const std::atomic<bool>& cancelled, run_results& results)
       : cancelled_(cancelled), results_(results) {}
 
+  // Ends a cancelled run; else starts the rule's clock.
   void rule_begins(std::size_t /*k*/) {
     if (cancelled_.load(std::memory_order_relaxed)) throw run_cancelled{};
     began_ = std::chrono::steady_clock::now();
   }
+  // Records the rows the rule appended and its time.
   void rule_ends(rule_result& result, const run_state& /*state*/) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began_;
     if (result.is_rule) results_.rules.push_back({result.rule, result.rows, took.count()});
   }
+  // Keeps the derived tables' rows and first rows; ends the run before
+  // anything is ordered or written.
   bool rules_ended(run_state& state) {
     if (cancelled_.load(std::memory_order_relaxed)) throw run_cancelled{};
     for (const auto& [name, t] : state.index) {

@@ -121,8 +121,12 @@ class document_model {
   std::vector<const name_place*> names_on(std::size_t line) const;
 
  private:
+  // Takes in the names and conditions of rule line `l`.
   void add_rule_line(std::size_t l, std::string_view line);
+  // Takes in the block whose header is line `l`.
   void add_header(std::size_t l, std::string_view line);
+  // Takes in `name`, a view into line `l`, without its blanks; nothing when
+  // it is empty.
   void add_name(std::size_t l, std::string_view line, std::string_view name, name_role role,
                 std::size_t position);
 

@@ -66,23 +66,36 @@ class lsp_server {
     bool changed = true;             // its diagnostics are to be published
   };
 
+  // Hands `message` to the sink.
   void send(const nlohmann::json& message);
+  // Answers the request `id` with `result`.
   void respond(const nlohmann::json& id, nlohmann::json result);
+  // Answers the request `id` (null when unknown) with an error.
   void fail(const nlohmann::json& id, int code, const std::string& message);
+  // Handles the request or notification `method`, answering a request.
   void dispatch(const std::string& method, const nlohmann::json& id, bool is_request,
                 nlohmann::json& params);
+  // The result of the request `method`; throws what is to be answered as an
+  // error.
   nlohmann::json request(const std::string& method, const nlohmann::json& params);
   // Handles a notification; the texts of `params` are taken, not copied.
   void notification(const std::string& method, nlohmann::json& params);
+  // Takes in the client's capabilities and options; returns the server's.
   nlohmann::json initialize(const nlohmann::json& params);
+  // Applies the client's configuration; every document is checked anew.
   void apply_settings(const nlohmann::json& settings);
+  // Applies the changes of didChange to their document.
   void did_change(nlohmann::json& params);
   // The open document of `params`'s textDocument, its model made; null, with
   // no answer, when none is open.
   open_document* document_of(const nlohmann::json& params);
+  // Publishes the diagnostics of `doc`, the document `uri`, its model made.
   void publish(const std::string& uri, open_document& doc);
+  // The result of workspace/executeCommand: relcalc.run or relcalc.explain.
   nlohmann::json execute(const nlohmann::json& params);
+  // Runs the document in the background, unless it is over the size limit.
   void start_run(const std::string& uri, open_document& doc);
+  // Takes in the results of a run, on the run's thread.
   void run_ended(const std::string& uri, run_results results);
 
   message_sink sink_;
