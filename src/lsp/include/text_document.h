@@ -29,9 +29,12 @@ struct text_position {
 // byte offset at which line l begins; there is always a line 0.
 class text_document {
  public:
+  // The document `text`, as version `version`.
   text_document(std::string text, std::int64_t version);
 
+  // The whole text.
   const std::string& text() const { return text_; }
+  // The version the client gave the text.
   std::int64_t version() const { return version_; }
   // The number of lines; a text ending in "\n" has an empty last one.
   std::size_t line_count() const { return starts_.size(); }
@@ -58,9 +61,8 @@ class text_document {
   std::vector<std::size_t> starts_;
 };
 
-// The bytes of a UTF-8 sequence that begins with `lead`: 1 to 4, and 1 for a
-// byte that begins none. Used with the check that the following bytes
-// continue it.
+// The bytes of the valid UTF-8 sequence that begins at byte `at` of `text`:
+// 1 to 4, and 1 where none begins there. REQUIRES: at < text.size().
 std::size_t utf8_sequence_size(std::string_view text, std::size_t at);
 
 }  // namespace relcalc
