@@ -7,7 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <istream>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "lsp_server.h"
 #include "message_framing.h"
@@ -15,9 +18,6 @@
 namespace relcalc {
 
 namespace {
-
-// The largest message body whose room is kept for the next message.
-constexpr std::size_t kKeptBody = 1 << 16;
 
 // The most messages handled, while more keep coming, before the
 // diagnostics of the documents they changed are published.
@@ -48,18 +48,23 @@ int serve_client(int in, int out) {
     if (!lost.load() && !write_all(out, frame_message(body))) lost.store(true);
   });
   message_reader reader(in);
-  std::string body;
   std::size_t unpublished = 0;  // messages handled since the last publication
   while (!lost.load()) {
-    const frame_status status = reader.next(body);
+    std::size_t length = 0;
+    const frame_status status = reader.next_header(length);
     if (status == frame_status::end) return 1;
-    if (status == frame_status::bad_header)
+    if (status == frame_status::bad_header) {
       server.bad_frame();
-    else
-      server.handle(body);
+    } else {
+      // The body is parsed as it is read: a large document is held by the
+      // parser, not also as the message's bytes.
+      body_stream body(reader, length);
+      std::istream bytes(&body);
+      nlohmann::json message = nlohmann::json::parse(bytes, nullptr, false);
+      if (!body.finish()) return 1;
+      server.handle(std::move(message));
+    }
     if (server.exited()) return server.exit_status();
-    // A large document's message is not kept once it is handled.
-    if (body.capacity() > kKeptBody) std::string().swap(body);
     // The diagnostics wait while more messages are waiting, so that edits
     // that come in a burst are published once, but not for ever.
     if (++unpublished >= kMostUnpublished || (!reader.has_buffered_header() && !readable(in))) {

@@ -64,15 +64,15 @@ bool message_reader::read_line(std::string& line) {
   }
 }
 
-frame_status message_reader::next(std::string& body) {
+frame_status message_reader::next_header(std::size_t& length) {
   std::string line;
   // Empty lines before a header are stepped over.
   do {
     if (!read_line(line)) return frame_status::end;
   } while (line.empty());
   bool valid = false;
-  std::size_t length = 0;
-  for (; !line.empty();) {
+  length = 0;
+  while (!line.empty()) {
     std::string_view value;
     if (header_value(line, "Content-Length", value)) {
       const char* end = value.data() + value.size();
@@ -81,21 +81,53 @@ frame_status message_reader::next(std::string& body) {
     }
     if (!read_line(line)) return frame_status::end;
   }
-  if (!valid) return frame_status::bad_header;
-  // What is read ahead goes to the body; the rest of a large body is read
-  // straight into it, so that it is held once.
-  const std::size_t ahead = std::min(length, buffer_.size() - at_);
-  body.assign(buffer_, at_, ahead);
-  at_ += ahead;
-  if (ahead == length) return frame_status::message;
-  body.resize(length);
-  for (std::size_t have = ahead; have < length;) {
-    ssize_t got = read(fd_, body.data() + have, length - have);
+  return valid ? frame_status::message : frame_status::bad_header;
+}
+
+std::size_t message_reader::read_body(char* to, std::size_t size) {
+  if (at_ < buffer_.size()) {
+    const std::size_t ahead = std::min(size, buffer_.size() - at_);
+    std::memcpy(to, buffer_.data() + at_, ahead);
+    at_ += ahead;
+    return ahead;
+  }
+  for (;;) {
+    ssize_t got = read(fd_, to, size);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return frame_status::end;
-    have += static_cast<std::size_t>(got);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+}
+
+frame_status message_reader::next(std::string& body) {
+  std::size_t length = 0;
+  const frame_status status = next_header(length);
+  if (status != frame_status::message) return status;
+  body.resize(length);
+  for (std::size_t have = 0; have < length;) {
+    const std::size_t got = read_body(body.data() + have, length - have);
+    if (got == 0) return frame_status::end;
+    have += got;
   }
   return frame_status::message;
+}
+
+body_stream::int_type body_stream::underflow() {
+  if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (left_ == 0) return traits_type::eof();
+  const std::size_t got = reader_.read_body(chunk_, std::min(left_, sizeof chunk_));
+  if (got == 0) {
+    cut_ = true;
+    left_ = 0;
+    return traits_type::eof();
+  }
+  left_ -= got;
+  setg(chunk_, chunk_, chunk_ + got);
+  return traits_type::to_int_type(*gptr());
+}
+
+bool body_stream::finish() {
+  while (underflow() != traits_type::eof()) setg(chunk_, egptr(), egptr());
+  return !cut_;
 }
 
 bool message_reader::has_buffered_header() const {
