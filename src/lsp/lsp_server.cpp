@@ -105,9 +105,11 @@ void lsp_server::bad_frame() {
   fail(nullptr, parse_error, "the message's header has no valid Content-Length");
 }
 
-void lsp_server::handle(std::string_view body) { handle(json::parse(body, nullptr, false)); }
+void lsp_server::handle(std::string_view body) {
+  handle_message(json::parse(body, nullptr, false));
+}
 
-void lsp_server::handle(json message) {
+void lsp_server::handle_message(json message) {
   std::lock_guard lock(mutex_);
   if (message.is_discarded()) return fail(nullptr, parse_error, "the message is no valid JSON");
   if (!message.is_object()) return fail(nullptr, invalid_request, "a message is a JSON object");

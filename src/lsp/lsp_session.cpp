@@ -62,7 +62,7 @@ int serve_client(int in, int out) {
       std::istream bytes(&body);
       nlohmann::json message = nlohmann::json::parse(bytes, nullptr, false);
       if (!body.finish()) return 1;
-      server.handle(std::move(message));
+      server.handle_message(std::move(message));
     }
     if (server.exited()) return server.exit_status();
     // The diagnostics wait while more messages are waiting, so that edits

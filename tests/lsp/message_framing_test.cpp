@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <istream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,38 @@ TEST(MessageFraming, SkipsBrokenHeadersAndEndsOnACutBody) {
                     {frame_status::bad_header, ""},
                     {frame_status::message, "ok"},
                     {frame_status::end, ""}}));
+}
+
+// A body read as a stream, in part or whole, leaves the reader at the next
+// message; a body cut by the stream's end says so.
+TEST(MessageFraming, StreamsABodyAsItIsRead) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string bytes =
+      "Content-Length: 5\r\n\r\nabcde" + frame_message("next") + "Content-Length: 9\r\n\r\ncut";
+  ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fds[1]);
+  message_reader reader(fds[0]);
+  std::size_t length = 0;
+  ASSERT_EQ(reader.next_header(length), frame_status::message);
+  ASSERT_EQ(length, 5U);
+  {
+    body_stream body(reader, length);
+    std::istream in(&body);
+    EXPECT_EQ(in.get(), 'a');
+    EXPECT_TRUE(body.finish());
+  }
+  std::string next;
+  ASSERT_EQ(reader.next(next), frame_status::message);
+  EXPECT_EQ(next, "next");
+  ASSERT_EQ(reader.next_header(length), frame_status::message);
+  body_stream cut(reader, length);
+  std::istream in(&cut);
+  std::string text;
+  in >> text;
+  EXPECT_EQ(text, "cut");
+  EXPECT_FALSE(cut.finish());
+  close(fds[0]);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class lsp_server {
   // Handles one message's body.
   void handle(std::string_view body);
   // Handles one message, parsed; a discarded value is one that was no JSON.
-  void handle(nlohmann::json message);
+  void handle_message(nlohmann::json message);
   // Answers a message whose framing was broken.
   void bad_frame();
   // Publishes the diagnostics of the documents changed since the last call.
