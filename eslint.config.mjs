@@ -1,5 +1,6 @@
 // How eslint reads the playground page, the editors' extensions and their
-// tests (web/, editors/, tests/web/, tests/editors/).
+// tests (web/, editors/, tests/web/, tests/editors/), and relcalc-lsp's
+// protocol test (tests/lsp/).
 // .ci/run installs eslint with the packages named here into build/node-lint
 // (from package.json and package-lock.json) and runs it with a copy of this
 // file put there, where those packages are found.
@@ -60,7 +61,7 @@ export default [
   // The build's and the tests' scripts, run by node; the browser test also
   // hands functions to the page.
   {
-    files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs"],
+    files: ["web/assemble.mjs", "web/examples.mjs", "tests/web/*.mjs", "tests/lsp/*.mjs"],
     languageOptions: { globals: { ...globals.node } },
   },
   // The VS Code extension's client, a CommonJS module run by the editor's node.

@@ -30,9 +30,9 @@ field Description '^evaluate rules over tables'
 
 dpkg -x "$deb" "$dir/root" || exit 1
 doc=usr/share/doc/relcalc
-for file in usr/bin/relcalc usr/bin/relcalc-import usr/bin/relcalc-export \
+for file in usr/bin/relcalc usr/bin/relcalc-import usr/bin/relcalc-export usr/bin/relcalc-lsp \
   usr/share/man/man1/relcalc.1.gz usr/share/man/man1/relcalc-import.1.gz \
-  usr/share/man/man1/relcalc-export.1.gz $doc/language.md $doc/copyright $doc/changelog.gz \
+  usr/share/man/man1/relcalc-export.1.gz usr/share/man/man1/relcalc-lsp.1.gz $doc/language.md $doc/copyright $doc/changelog.gz \
   $doc/examples/family.txt $doc/examples/airports.csv; do
   [ -f "$dir/root/$file" ] || { echo "not in the package: $file"; status=1; }
 done

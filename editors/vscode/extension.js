@@ -12,10 +12,16 @@ const { LanguageClient } = require("vscode-languageclient/node");
 let client = null;
 
 // The `relcalc` settings as the server reads them: `warnings`, a list of -W
-// options as relcalc takes them (such as "-Wno-space").
+// options as relcalc takes them (such as "-Wno-space"); `maxFindings`,
+// `runOnSave` and `runSizeLimit`, as relcalc-lsp(1) describes them.
 function settings() {
   const config = vscode.workspace.getConfiguration("relcalc");
-  return { warnings: config.get("warnings", []) };
+  return {
+    warnings: config.get("warnings", []),
+    maxFindings: config.get("maxFindings", 20),
+    runOnSave: config.get("runOnSave", true),
+    runSizeLimit: config.get("runSizeLimit", 50000000),
+  };
 }
 
 // The arguments of `command` run without any, taken from the active editor

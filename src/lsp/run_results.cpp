@@ -1,0 +1,131 @@
+// The run of a document in the background and what it leaves. This file's
+// external interface is evaluate_text and background_run (run_results.h).
+#include "run_results.h"
+
+#include <chrono>
+
+#include "line_reader.h"
+#include "output_buffer.h"
+#include "run.h"
+#include "warned_run.h"
+
+namespace relcalc {
+
+namespace {
+
+// Thrown by a watcher to end a run that was cancelled.
+struct run_cancelled {};
+
+// Records what each rule appended and how long it took, keeps the derived
+// tables' first rows, and ends the run, cancelled or not, before anything
+// is written. Invariant: `began_` is when the current rule began.
+class results_watch : public run_watch {
+ public:
+  // Watches for `results`, ending the run once `cancelled` is set; both
+  // outlive the watcher.
+  results_watch(const std::atomic<bool>& cancelled, run_results& results)
+      : cancelled_(cancelled), results_(results) {}
+
+  // Ends a cancelled run; else starts the rule's clock.
+  void rule_begins(std::size_t /*k*/) {
+    if (cancelled_.load(std::memory_order_relaxed)) throw run_cancelled{};
+    began_ = std::chrono::steady_clock::now();
+  }
+  // Records the rows the rule appended and its time.
+  void rule_ends(rule_result& result, const run_state& /*state*/) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began_;
+    if (result.is_rule) results_.rules.push_back({result.rule, result.rows, took.count()});
+  }
+  // Keeps the derived tables' rows and first rows; ends the run before
+  // anything is ordered or written.
+  bool rules_ended(run_state& state) {
+    if (cancelled_.load(std::memory_order_relaxed)) throw run_cancelled{};
+    for (const auto& [name, t] : state.index) {
+      const table& rows = state.store[t];
+      if (rows.is_base) continue;
+      table_outcome& outcome = results_.tables[name];
+      outcome.rows = rows.rows.size();
+      for (std::size_t r = 0; r < rows.rows.size() && r < kFirstRows; ++r) {
+        std::string line;
+        for (std::size_t k = 0; k < rows.columns.size(); ++k) {
+          if (k > 0) line += ',';
+          line += rows.rows[r].value_or_empty(k);
+        }
+        outcome.first_rows.push_back(std::move(line));
+      }
+    }
+    return false;
+  }
+
+ private:
+  const std::atomic<bool>& cancelled_;
+  run_results& results_;
+  std::chrono::steady_clock::time_point began_;
+};
+
+}  // namespace
+
+bool evaluate_text(std::string_view text, const finding_options& options,
+                   const std::atomic<bool>& cancelled, run_results& results) {
+  line_reader in(text);
+  output_buffer nowhere;
+  warn_watch warned(options, [&results](diagnostics& found, warn_batch batch) {
+    if (batch == warn_batch::evaluation) {
+      results.findings = found.batch();
+      results.more = found.batch_more();
+    }
+    found.take_text({});
+    return true;
+  });
+  results_watch kept(cancelled, results);
+  watch_pair<warn_watch, results_watch> both{warned, kept};
+  try {
+    run(in, nowhere, 1, both);
+  } catch (const run_cancelled&) {
+    run_parts::end_run();
+    return false;
+  }
+  return true;
+}
+
+void background_run::start(std::string text, std::int64_t version, finding_options options,
+                           results_sink sink) {
+  cancel();
+  reap();
+  one_run next{
+      std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
+  next.thread = std::thread([text = std::move(text), version, options = std::move(options),
+                             sink = std::move(sink), cancelled = next.cancelled, done = next.done] {
+    run_results results;
+    results.version = version;
+    bool ended = false;
+    try {
+      ended = evaluate_text(text, options, *cancelled, results);
+    } catch (const std::exception&) {
+      // A run that ran out of memory leaves no results.
+      run_parts::end_run();
+    }
+    if (ended && !cancelled->load()) sink(std::move(results));
+    done->store(true);
+  });
+  runs_.push_back(std::move(next));
+}
+
+void background_run::cancel() {
+  if (!runs_.empty()) runs_.back().cancelled->store(true);
+}
+
+void background_run::reap() {
+  std::erase_if(runs_, [](one_run& r) {
+    if (!r.done->load()) return false;
+    r.thread.join();
+    return true;
+  });
+}
+
+background_run::~background_run() {
+  cancel();
+  for (one_run& r : runs_) r.thread.join();
+}
+
+}  // namespace relcalc
