@@ -48,6 +48,17 @@ std::string findings(std::string_view input, bool evaluate = false) {
   return s;
 }
 
+// The findings of `input` from its text alone, as --check prints them for an
+// input named in.txt.
+std::string checked_text(std::string_view input) {
+  diagnostics found;
+  input_checker checker(found);
+  line_reader in(input);
+  for (std::string_view line; in.next(line);) checker.add_line(line);
+  checker.finish();
+  return found.take_text("in.txt");
+}
+
 // An input and its findings, as findings() gives them.
 struct check_case {
   const char* input;
@@ -359,12 +370,7 @@ TEST(InputChecks, MessagesSayWhatHappensAndWhatToWrite) {
       {"p(X)<-q(X),X='\x01'\n\nq(A)\n1\n", "'\\x01'"},
   };
   for (const message_case& c : cases) {
-    diagnostics found;
-    input_checker checker(found);
-    line_reader in(c.input);
-    for (std::string_view line; in.next(line);) checker.add_line(line);
-    checker.finish();
-    std::string text = found.take_text("in.txt");
+    const std::string text = checked_text(c.input);
     EXPECT_NE(text.find(c.says), std::string::npos) << c.input << "\n" << text;
     EXPECT_EQ(text.find_first_of("\r\t\x01"), std::string::npos) << text;
     EXPECT_EQ(text.find("begin the input with"), std::string::npos) << text;
@@ -404,12 +410,7 @@ TEST(InputChecks, SuggestedFormsDoWhatWasMeant) {
        "nocity(N)<-lives(N,C),C=''\n\nlives(n,c)\n'a',''\n'b','x'\n", "nocity(N)\n'a'\n"},
   };
   for (const suggestion_case& c : cases) {
-    diagnostics found;
-    input_checker checker(found);
-    line_reader in(c.input);
-    for (std::string_view line; in.next(line);) checker.add_line(line);
-    checker.finish();
-    std::string text = found.take_text("in.txt");
+    const std::string text = checked_text(c.input);
     EXPECT_NE(text.find(c.note), std::string::npos) << c.input << "\n" << text;
     EXPECT_EQ(findings(c.fixed), "") << c.fixed;
     std::string output = run_on_text(c.fixed);

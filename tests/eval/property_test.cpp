@@ -53,19 +53,6 @@ text_rows literal_exchange(text_rows rows) {
   return rows;
 }
 
-// The exchanges of rows with other bytes that the literal exchanges make:
-// what the ordering's stats count.
-std::uint64_t literal_exchange_count(text_rows rows) {
-  std::uint64_t exchanges = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = i + 1; j < rows.size(); ++j)
-      if (literal_model::reccmp(rows[j], rows[i])) {
-        exchanges += rows[j] != rows[i] ? 1 : 0;
-        std::swap(rows[i], rows[j]);
-      }
-  return exchanges;
-}
-
 text_rows apply_order(const text_rows& rows, const std::vector<std::size_t>& order) {
   text_rows result;
   for (std::size_t r : order) result.push_back(rows[r]);
@@ -126,13 +113,14 @@ TEST(PropertyTest, ExchangeOrderMatchesLiteralExchanges) {
   int seeds = seed_count() * 4;
   for (int seed = 0; seed < seeds; ++seed) {
     text_rows rows = random_rows(rng);
-    text_rows expected = literal_exchange(rows);
+    text_rows expected = rows;
+    const std::uint64_t moved = literal_model::order_rows(expected);
     relcalc::row_store store = to_store(rows);
     for (const relcalc::search_kernel& kernel : relcalc::search_kernels()) {
       relcalc::ordering_stats stats;
       text_rows actual = apply_order(rows, relcalc::exchange_order(store, kernel, 1, &stats));
       ASSERT_EQ(expected, actual) << "case " << seed << ", kernel " << kernel.name;
-      ASSERT_EQ(stats.exchanges, literal_exchange_count(rows))
+      ASSERT_EQ(stats.exchanges, moved)
           << "case " << seed << ", method " << static_cast<int>(stats.method);
     }
   }

@@ -407,10 +407,15 @@ bool reccmp(const row& a, const row& b) {
   return true;
 }
 
-void order_rows(std::vector<row>& rows) {
+std::uint64_t order_rows(std::vector<row>& rows) {
+  std::uint64_t moved = 0;
   for (std::size_t i = 0; i < rows.size(); ++i)
     for (std::size_t j = i + 1; j < rows.size(); ++j)
-      if (reccmp(rows[j], rows[i])) std::swap(rows[i], rows[j]);
+      if (reccmp(rows[j], rows[i])) {
+        moved += rows[j] != rows[i] ? 1 : 0;
+        std::swap(rows[i], rows[j]);
+      }
+  return moved;
 }
 
 std::string run(std::string_view input) {

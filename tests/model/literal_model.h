@@ -4,6 +4,7 @@
 // order_rows.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ bool reccmp(const row& a, const row& b);
 
 // Orders rows by the literal exchanges: for each position i and every j after
 // it, the rows at i and j are exchanged when reccmp(row at j, row at i).
-void order_rows(std::vector<row>& rows);
+// Returns the exchanges of rows with other bytes, those that moved a row,
+// which is what the program's ordering figures count.
+std::uint64_t order_rows(std::vector<row>& rows);
 
 }  // namespace literal_model

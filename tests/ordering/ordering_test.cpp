@@ -89,19 +89,6 @@ struct small_world {
   std::vector<std::string_view> alphabet;
 };
 
-// The exchanges of rows with other bytes that the literal exchanges make on
-// `rows`: what ordering_stats::exchanges counts.
-std::uint64_t literal_exchanges(std::vector<literal_model::row> rows) {
-  std::uint64_t exchanges = 0;
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    for (std::size_t j = i + 1; j < rows.size(); ++j)
-      if (literal_model::reccmp(rows[j], rows[i])) {
-        exchanges += rows[j] != rows[i] ? 1 : 0;
-        std::swap(rows[i], rows[j]);
-      }
-  return exchanges;
-}
-
 // The rows of `store` in the order the program leaves them; `how` receives
 // what the ordering did.
 std::vector<literal_model::row> ordered_rows(const row_store& store,
@@ -131,16 +118,16 @@ std::size_t check_every_table(const small_world& world, std::size_t& in_order) {
         store.end_row();
       }
       std::vector<literal_model::row> expected = rows;
-      literal_model::order_rows(expected);
+      const std::uint64_t moved = literal_model::order_rows(expected);
       ordering_stats stats;
       if (ordered_rows(store, rows, stats) != expected) {
         ADD_FAILURE() << "table " << tables << " of " << n << " rows differs";
         return tables;
       }
       in_order += stats.method == ordering_method::in_order ? 1 : 0;
-      if (stats.exchanges != literal_exchanges(rows)) {
+      if (stats.exchanges != moved) {
         ADD_FAILURE() << "table " << tables << " of " << n << " rows: " << stats.exchanges
-                      << " exchanges counted, " << literal_exchanges(rows) << " made, method "
+                      << " exchanges counted, " << moved << " made, method "
                       << static_cast<int>(stats.method);
         return tables;
       }
