@@ -2,11 +2,10 @@
 // external interface is evaluate_text and background_run (run_results.h).
 #include "run_results.h"
 
-#include <chrono>
-
 #include "line_reader.h"
 #include "output_buffer.h"
 #include "run.h"
+#include "stats_watch.h"
 #include "warned_run.h"
 
 namespace relcalc {
@@ -16,9 +15,9 @@ namespace {
 // Thrown by a watcher to end a run that was cancelled.
 struct run_cancelled {};
 
-// Records what each rule appended and how long it took, keeps the derived
-// tables' first rows, and ends the run, cancelled or not, before anything
-// is written. Invariant: `began_` is when the current rule began.
+// Keeps the derived tables' first rows, and ends the run, cancelled or not,
+// before anything is written; what each rule appended and its time are the
+// stats watcher's.
 class results_watch : public run_watch {
  public:
   // Watches for `results`, ending the run once `cancelled` is set; both
@@ -26,15 +25,9 @@ class results_watch : public run_watch {
   results_watch(const std::atomic<bool>& cancelled, run_results& results)
       : cancelled_(cancelled), results_(results) {}
 
-  // Ends a cancelled run; else starts the rule's clock.
+  // Ends a cancelled run.
   void rule_begins(std::size_t /*k*/) {
     if (cancelled_.load(std::memory_order_relaxed)) throw run_cancelled{};
-    began_ = std::chrono::steady_clock::now();
-  }
-  // Records the rows the rule appended and its time.
-  void rule_ends(rule_result& result, const run_state& /*state*/) {
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began_;
-    if (result.is_rule) results_.rules.push_back({result.rule, result.rows, took.count()});
   }
   // Keeps the derived tables' rows and first rows; ends the run before
   // anything is ordered or written.
@@ -60,7 +53,6 @@ class results_watch : public run_watch {
  private:
   const std::atomic<bool>& cancelled_;
   run_results& results_;
-  std::chrono::steady_clock::time_point began_;
 };
 
 }  // namespace
@@ -77,14 +69,20 @@ bool evaluate_text(std::string_view text, const finding_options& options,
     found.take_text({});
     return true;
   });
+  stats_watch costs;
   results_watch kept(cancelled, results);
-  watch_pair<warn_watch, results_watch> both{warned, kept};
+  watch_pair<stats_watch, results_watch> timed{costs, kept};
+  watch_pair<warn_watch, watch_pair<stats_watch, results_watch>> all{warned, timed};
   try {
-    run(in, nowhere, 1, both);
+    run(in, nowhere, 1, all);
   } catch (const run_cancelled&) {
     run_parts::end_run();
     return false;
   }
+  const run_stats& spent = costs.stats();
+  for (std::size_t k = 0; k < spent.rules.size(); ++k)
+    if (spent.rules[k].is_rule)
+      results.rules.push_back({k, spent.rules[k].rows, spent.rule_seconds[k]});
   return true;
 }
 
