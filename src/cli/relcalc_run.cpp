@@ -42,16 +42,30 @@ std::string findings_name(const std::string& input) {
   return input == "-" ? shown_input(input) : input;
 }
 
-// Fails with EBADF, as closed, when `path` names a standard stream that was
-// closed at start-up ("-" stands for `dash`): that stream is on /dev/null
-// now, and reading or writing it would pass for an empty input or a written
-// output. Returns 0, or the exit status 1 after a message naming `shown`.
-int refuse_closed(const std::string& path, int dash, const std::string& shown,
-                  const program_messages& messages, const standard_streams& closed) {
-  const int stream = path == "-" ? dash : descriptor_named(path);
+// The open descriptor of the process that `path` names, "-" standing for
+// `dash`; -1 when it names none.
+int stream_named(const std::string& path, int dash) {
+  return path == "-" ? dash : descriptor_named(path);
+}
+
+// Fails with EBADF, as closed, when `stream` is a standard stream that was
+// closed at start-up: that stream is on /dev/null now, and reading or writing
+// it would pass for an empty input or a written output. Returns 0, or the
+// exit status 1 after a message naming `shown`.
+int refuse_closed(int stream, const std::string& shown, const program_messages& messages,
+                  const standard_streams& closed) {
   return stream >= 0 && stream < 3 && closed.is_closed(stream)
              ? messages.fail(shown, std::strerror(EBADF))
              : 0;
+}
+
+// Makes `file` wait at most `lock_timeout` seconds for another run writing
+// it in place, saying that it waits, as the file named `shown`.
+void announce_lock_wait(output_file& file, double lock_timeout, const std::string& shown,
+                        const program_messages& messages) {
+  file.set_lock_wait(lock_timeout, [&messages, &shown] {
+    messages.report(shown, "waiting for another relcalc writing it");
+  });
 }
 
 // Opens the input of `cmd` as `fd`; returns 0, or the exit status 1 after a
@@ -59,7 +73,8 @@ int refuse_closed(const std::string& path, int dash, const std::string& shown,
 int open_command_input(const relcalc_command& cmd, const program_messages& messages,
                        const standard_streams& closed, int& fd) {
   const std::string input_name = shown_input(cmd.input);
-  if (int status = refuse_closed(cmd.input, STDIN_FILENO, input_name, messages, closed);
+  if (int status =
+          refuse_closed(stream_named(cmd.input, STDIN_FILENO), input_name, messages, closed);
       status != 0)
     return status;
   fd = open_input(cmd.input);
@@ -164,12 +179,11 @@ int explain_command_input(const relcalc_command& cmd, const program_messages& me
 int write_stats_json(const std::string& path, const std::string& json, double lock_timeout,
                      const program_messages& messages, const standard_streams& closed) {
   const std::string name = shown_output(path);
-  if (int status = refuse_closed(path, STDOUT_FILENO, name, messages, closed); status != 0)
+  if (int status = refuse_closed(stream_named(path, STDOUT_FILENO), name, messages, closed);
+      status != 0)
     return status;
   output_file file;
-  file.set_lock_wait(lock_timeout, [&messages, &name] {
-    messages.report(name, "waiting for another relcalc writing it");
-  });
+  announce_lock_wait(file, lock_timeout, name, messages);
   if (!file.open(path)) return file.fail(messages, name);
   if (int error = write_all(file.fd(), json.data(), json.size()); error != 0)
     return messages.fail(name, std::strerror(error));
@@ -204,17 +218,14 @@ int evaluate_input(const relcalc_command& cmd, const program_messages& messages,
   const std::string output_name = shown_output(cmd.output);
   int in_fd = -1;
   if (int status = open_command_input(cmd, messages, closed, in_fd); status != 0) return status;
-  if (int status = refuse_closed(cmd.output, STDOUT_FILENO, output_name, messages, closed);
-      status != 0)
+  const int output_stream = stream_named(cmd.output, STDOUT_FILENO);
+  if (int status = refuse_closed(output_stream, output_name, messages, closed); status != 0)
     return status;
   // The findings of --warn and the table of --stats would be lost there.
   if ((cmd.warn || cmd.stats) && closed.error_closed)
     return messages.fail("standard error", std::strerror(EBADF));
-  const int output_stream = cmd.output == "-" ? STDOUT_FILENO : descriptor_named(cmd.output);
   output_file output;
-  output.set_lock_wait(cmd.lock_timeout, [&messages, &output_name] {
-    messages.report(output_name, "waiting for another relcalc writing it");
-  });
+  announce_lock_wait(output, cmd.lock_timeout, output_name, messages);
   if (!output.open(cmd.output)) return output.fail(messages, output_name);
   if (output.is_same_file(in_fd))
     return messages.fail(output_name, "is the same file as the input");
