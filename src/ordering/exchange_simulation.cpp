@@ -661,6 +661,12 @@ class simulation {
   void publish(std::size_t g, std::size_t position) {
     published_slot& slot = published_[g % threads_];
     slot.word.store(progress_word(g, position), std::memory_order_seq_cst);
+    // The store and the look at the count are in order by their memory
+    // orders already; the fence keeps them so where a machine is emulated
+    // with weaker barriers (qemu-user runs the aarch64 store-release and
+    // load-acquire on x86-64 without one between them, and a waiter then
+    // slept through the last publish, in 5 of 200 runs).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (slot.sleepers.load(std::memory_order_seq_cst) != 0) {
       const std::lock_guard<std::mutex> hold(slot.lock);
       slot.woken.notify_all();
