@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cassert>
 #include <condition_variable>
 #include <limits>
@@ -42,25 +43,34 @@ namespace {
 
 constexpr std::size_t kLevels = 256;
 // Passes that take each block in turn, at most. A group reads each block's
-// keys once for all its passes and then from its own cache; more passes in
-// a group read the positions from memory shared with the other threads
-// fewer times. Measured on 15 threads (wall, processor seconds): 10^5
-// random two-column rows 0.21 s, 1.61 s with groups of 128 passes, 0.19 s,
-// 1.29 s with 256, 0.18 s, 1.12 s with 512, 0.18 s, 1.08 s with 1,024;
-// 317,770 rows of the package shape 0.76 s, 4.54 s with 128, 0.61 s, 3.67 s
-// with 512, 0.87 s, 4.45 s with 1,024, whose first groups keep the others
-// waiting longer.
-constexpr std::size_t kMaxGroup = 512;
+// keys once for all its passes and then from its own cache; the first of
+// its passes to reach a block finds it in memory shared with the other
+// threads, or in another processor's cache, and scans it slower than the
+// others. More passes in a group pay that fewer times, and cost room for
+// their champions (record_ words each, 256 KiB for 8,192 passes of three
+// columns). Measured on 3 threads (ordering, processor seconds), the 10^6
+// self-join: 5.64 s, 15.8 s with groups of 512 passes, 4.79 s, 13.7 s with
+// 2,048, 3.86 s, 10.7 s with 8,192; on 15 threads, 10^6 random two-column
+// rows 51.2 processor seconds with 512, 40.5 s with 8,192 (bench/README.md).
+// Small tables get smaller groups all the same (plan_groups), so that
+// every thread has some.
+constexpr std::size_t kMaxGroup = 8192;
 constexpr std::size_t kMaxBlock = 128;  // positions in a group's first block, at most
 constexpr std::size_t kFarBlocks = 4;   // a group's blocks grow to this many first ones
 // Where the passes done so far searched more positions than this per
-// exchange they made, a group's blocks grow to kSparseFarBlocks first ones
-// instead (far_block_for_group).
+// exchange they made, a group's blocks grow to between kSparseFarBlocks and
+// kSparsestFarBlocks first ones instead (far_block_for_group).
 constexpr std::uint64_t kSparsePositions = 1024;
 constexpr std::size_t kSparseFarBlocks = 16;
-// Passes in a group and positions in a block on one thread.
-constexpr std::size_t kOneThreadGroup = 64;
-constexpr std::size_t kOneThreadBlock = 4096;
+constexpr std::size_t kSparsestFarBlocks = 64;
+// Passes in a group and positions in a block on one thread. Measured (one
+// thread, ordering): the 10^6 self-join 12.2 s with groups of 64 passes and
+// blocks of 4,096 positions, 10.1 s with 8,192 and 8,192; 10^5 random
+// two-column rows 0.642 s and 0.605 s; blocks of 16,384 positions, whose
+// keys no longer fit a processor's first cache on four columns, were slower
+// (the package shape 1.38 s against 1.17 s).
+constexpr std::size_t kOneThreadGroup = 8192;
+constexpr std::size_t kOneThreadBlock = 8192;
 constexpr std::size_t kChainChecks = 64;  // passes after which a chain is looked for, at most
 constexpr std::size_t kOddRows = 16;      // rows before such a chain, at most
 
@@ -593,7 +603,7 @@ class simulation {
   // where the champion is still large, and that part of each pass waits for
   // the pass before: a group's first block is kept small (128 positions) so
   // that this window stays short. Further on the blocks double, up to four
-  // times the first (sixteen where the passes are sparse:
+  // times the first (sixteen to sixty-four where the passes are sparse:
   // far_block_for_group): fewer search calls and publishes, where the group
   // ahead is seldom waited for. Larger ones let each group lag the one
   // before by more, which the threads' pipeline pays: at 10^5 random
@@ -626,28 +636,40 @@ class simulation {
   }
 
   // The largest block of the group about to start, from the exchanges that
-  // the passes done so far made: far_block_, or kSparseFarBlocks first
-  // blocks where they made one per more than kSparsePositions positions.
+  // the passes done so far made: far_block_, or where they made one per
+  // more than kSparsePositions positions, about half the positions searched
+  // per exchange, between kSparseFarBlocks and kSparsestFarBlocks first
+  // blocks.
   //
   // Sparse passes. The blocks stay short on several threads so that a group
   // does not keep the one after it waiting where the exchanges are, near
   // its start; but each block costs a search call per pass and a publish,
   // and a pass that makes few exchanges is nearly all search. Positions
   // searched per exchange (half the rows over the exchanges per pass):
-  // random two-column rows 128 at 10^4 rows, 407 at 10^5; the self-join
-  // 2,400 at 10^5, 11,300 at 10^6; the three-way join 5,700 at 10^5, 33,000
-  // at 10^6. With blocks growing to 2,048 positions instead of 512 the 10^6
-  // self-join took 15 % less processor time on 3 threads and on 15, the 10^5
-  // three-way join 13 % less; random rows at 10^4 on 4 threads 7 % more,
-  // hence the bound (bench/README.md). Any block sizes give the same order
-  // (run_group), so the choice may differ from one group to the next, as it
-  // does with the threads' timing.
+  // random two-column rows 128 at 10^4 rows, 407 at 10^5, 1,280 at 10^6;
+  // the self-join 2,400 at 10^5, 11,300 at 10^6; the package shape 15,700;
+  // the three-way join 5,700 at 10^5, 33,000 at 10^6. With groups of 8,192
+  // passes (ordering on 3 threads), the 10^6 self-join took 3.89 s with
+  // blocks of 4,096 positions and 3.86 s with 8,192, against 4.24 s at
+  // 2,048; the three-way join 3.95 s with 8,192 against 4.24 s; but random
+  // rows at 10^6 on 15 threads 4.6 s at 2,048 and 5.3 s at 4,096, and the
+  // package shape 0.27 s at 2,048 and 0.34 s at 8,192, where fewer rows
+  // give each group less to do behind the one ahead. Half the positions per
+  // exchange gives each of them its better size. With the bound at 64
+  // exchanges a pass instead, random rows at 10^4 (39 a pass, on 4
+  // threads) took 7 % more processor time, hence positions per exchange.
+  // Any block sizes give the same order (run_group), so the choice may
+  // differ from one group to the next, as it does with the threads' timing.
   std::size_t far_block_for_group() const {
     const std::uint64_t passes = passes_done_.load(std::memory_order_relaxed);
     if (threads_ == 1 || passes == 0) return far_block_;
     const std::uint64_t searched = passes * (n_ - 1) - passes * (passes - 1) / 2;
-    const bool sparse = exchanges_.load(std::memory_order_relaxed) < searched / kSparsePositions;
-    return sparse ? kSparseFarBlocks * block_ : far_block_;
+    const std::uint64_t exchanges = exchanges_.load(std::memory_order_relaxed);
+    if (exchanges >= searched / kSparsePositions) return far_block_;
+    const std::uint64_t per_exchange = searched / std::max<std::uint64_t>(exchanges, 1);
+    const std::uint64_t blocks = std::clamp<std::uint64_t>(
+        std::bit_floor(per_exchange / (2 * block_)), kSparseFarBlocks, kSparsestFarBlocks);
+    return static_cast<std::size_t>(blocks) * block_;
   }
 
   // The word a group publishes: its number above the position it is done
