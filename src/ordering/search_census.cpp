@@ -41,6 +41,37 @@ bool coarse_survives(const search_positions& at, const search_query& query, std:
   return true;
 }
 
+// True when the least coarse key in every dimension of the rows at positions
+// [begin, stop) is within the query's coarse bound.
+bool least_keys_pass(const search_positions& at, const search_query& query, std::size_t begin,
+                     std::size_t stop) {
+  for (std::size_t k = 0; k < at.dims; ++k) {
+    const std::uint8_t* keys = &at.coarse[k * at.stride];
+    if (*std::min_element(keys + begin, keys + stop) > query.coarse_bound[k]) return false;
+  }
+  return true;
+}
+
+// True when the staircase summary of the rows at positions [begin, stop)
+// keeps them (search_census_counts::staircase_chunks).
+bool staircase_passes(const search_positions& at, const search_query& query, std::size_t begin,
+                      std::size_t stop) {
+  constexpr std::size_t kSteps = search_census_counts::kSteps, kHeight = 256 / kSteps;
+  const std::size_t last = query.coarse_bound[0] / kHeight;
+  for (std::size_t step = 0; step <= last; ++step) {
+    bool held = false, within = true;
+    for (std::size_t p = begin; p < stop; ++p) held |= at.coarse[p] / kHeight == step;
+    for (std::size_t k = 1; k < at.dims && held && within; ++k) {
+      std::uint8_t least = UINT8_MAX;
+      for (std::size_t p = begin; p < stop; ++p)
+        if (at.coarse[p] / kHeight == step) least = std::min(least, at.coarse[k * at.stride + p]);
+      within = least <= query.coarse_bound[k];
+    }
+    if (held && within) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 search_census::search_census(const search_kernel& inner, std::uint64_t sample)
@@ -62,6 +93,10 @@ std::size_t search_census::find(const search_positions& at, const search_query& 
   const std::size_t end = answer < to ? answer + 1 : to;
   counts_.positions += end - from;
   counts_.chunks += (end - from + kChunk - 1) / kChunk;
+  counts_.fruitless_positions += answer < to ? 0 : end - from;
+  const std::uint8_t lowest = *std::min_element(query.coarse_bound, query.coarse_bound + at.dims);
+  for (std::size_t t = 0; t < counts_.kNarrow.size(); ++t)
+    counts_.narrow_positions[t] += lowest < counts_.kNarrow[t] ? end - from : 0;
   if (counts_.finds++ % sample_ == 0) retest(at, query, from, to, answer);
   return answer;
 }
@@ -99,16 +134,12 @@ void search_census::retest(const search_positions& at, const search_query& query
     }
   }
   assert(first == answer);
-  // The aligned chunks, by the least coarse key of their rows.
+  // The aligned chunks, by the least coarse keys of their rows.
   for (std::size_t chunk = from / kChunk; chunk * kChunk < end; ++chunk) {
     ++c.aligned_chunks;
     const std::size_t begin = chunk * kChunk, stop = std::min(begin + kChunk, at.rows);
-    bool kept = true;
-    for (std::size_t k = 0; k < at.dims && kept; ++k) {
-      const std::uint8_t* keys = &at.coarse[k * at.stride];
-      kept = *std::min_element(keys + begin, keys + stop) <= query.coarse_bound[k];
-    }
-    c.kept_chunks += kept ? 1 : 0;
+    c.kept_chunks += least_keys_pass(at, query, begin, stop) ? 1 : 0;
+    c.staircase_chunks += staircase_passes(at, query, begin, stop) ? 1 : 0;
   }
 }
 

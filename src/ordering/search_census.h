@@ -14,8 +14,8 @@
 
 namespace relcalc {
 
-// What the searches of a census did. The first three figures count every
-// search; the others count only the searches re-tested (every sample-th,
+// What the searches of a census did. The figures up to narrow_positions
+// count every search; the others count only the searches re-tested (every sample-th,
 // search_census), position by position on the keys, whatever way the kernel
 // found its answer. A search's range is its positions from `from` to the
 // answer, the answer included, or to `to` where it found none. Chunks are 64
@@ -25,9 +25,15 @@ struct search_census_counts {
   // Dimensions whose coarse passes are counted one by one (the first ones).
   static constexpr std::size_t kDims = 8;
 
-  std::uint64_t finds = 0;      // searches
-  std::uint64_t positions = 0;  // positions in the searches' ranges
-  std::uint64_t chunks = 0;     // chunks that meet the searches' ranges
+  std::uint64_t finds = 0;                // searches
+  std::uint64_t positions = 0;            // positions in the searches' ranges
+  std::uint64_t chunks = 0;               // chunks that meet the searches' ranges
+  std::uint64_t fruitless_positions = 0;  // positions of the searches that found none
+  // Positions of the searches whose champion has, in some dimension, a
+  // coarse bound below kNarrow[t]: where a bitmap of the keys below it in that
+  // dimension would pass few positions.
+  static constexpr std::array<std::uint8_t, 2> kNarrow = {8, 32};
+  std::array<std::uint64_t, 2> narrow_positions{};
 
   std::uint64_t tested_finds = 0;      // searches re-tested
   std::uint64_t tested_positions = 0;  // positions in their ranges
@@ -48,6 +54,13 @@ struct search_census_counts {
   // per chunk could not skip.
   std::uint64_t aligned_chunks = 0;
   std::uint64_t kept_chunks = 0;
+  // Aligned chunks that a staircase summary could not skip: the chunk's rows
+  // cut into kSteps steps by their coarse key in the first dimension, and for
+  // each step the least coarse key in every other dimension. A chunk is kept
+  // where some step at or below the champion's first bound holds rows and has
+  // every other least key within its bound.
+  static constexpr std::size_t kSteps = 8;
+  std::uint64_t staircase_chunks = 0;
   // Positions in the ranges that pass the coarse test in dimension k alone.
   std::array<std::uint64_t, kDims> dimension_passes{};
 };

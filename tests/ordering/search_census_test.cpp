@@ -100,6 +100,8 @@ TEST(SearchCensus, CountsEachSearchsPositionsChunksAndSurvivors) {
   EXPECT_EQ(c.finds, 3u);
   EXPECT_EQ(c.positions, 66u + 29u + 64u);
   EXPECT_EQ(c.chunks, 4u);
+  EXPECT_EQ(c.fruitless_positions, 29u + 64u);
+  EXPECT_EQ(c.narrow_positions[0], c.positions);
   EXPECT_EQ(c.tested_finds, 3u);
   EXPECT_EQ(c.tested_positions, c.positions);
   EXPECT_EQ(c.tested_chunks, 4u);
@@ -110,6 +112,30 @@ TEST(SearchCensus, CountsEachSearchsPositionsChunksAndSurvivors) {
   EXPECT_EQ(c.aligned_chunks, 4u);
   EXPECT_EQ(c.kept_chunks, 3u);
   EXPECT_EQ(c.dimension_passes[0], 3u);
+}
+
+// 64 rows of two dimensions, half low in the first and high in the second,
+// half the other way round: the least keys of the chunk pass a low bound in
+// both, while no step of the staircase does.
+TEST(SearchCensus, TellsTheStaircaseFromTheLeastKeys) {
+  positions_of keys(2, 64);
+  for (std::size_t p = 0; p < 64; ++p) {
+    keys.set(p, 0, p % 2 == 0 ? 0 : 800);
+    keys.set(p, 1, p % 2 == 0 ? 800 : 0);
+  }
+  const std::int32_t bound[] = {40, 40};
+  const std::uint8_t coarse_bound[] = {10, 10};
+  search_census census(portable());
+  EXPECT_EQ(census.kernel().find(keys.at, {coarse_bound, bound, 64, false}, 0, 64), 64u);
+  const search_census_counts& c = census.counts();
+  EXPECT_EQ(c.aligned_chunks, 1u);
+  EXPECT_EQ(c.kept_chunks, 1u);
+  EXPECT_EQ(c.staircase_chunks, 0u);
+  EXPECT_EQ(c.narrow_positions[0], 0u);
+  EXPECT_EQ(c.narrow_positions[1], 64u);
+  EXPECT_EQ(c.survivors, 0u);
+  EXPECT_EQ(c.dimension_passes[0], 32u);
+  EXPECT_EQ(c.dimension_passes[1], 32u);
 }
 
 }  // namespace
