@@ -37,12 +37,14 @@ constexpr double kRetestedPositions = 1e9;
 struct taking_watch : relcalc::run_watch {
   relcalc::table_store tables;
 
+  // Takes every table, and ends the run before any is ordered.
   bool rules_ended(relcalc::run_state& state) {
     tables = std::move(state.store);
     return false;
   }
 };
 
+// How an order was found, in words.
 const char* method_name(ordering_method method) {
   switch (method) {
     case ordering_method::kept:
