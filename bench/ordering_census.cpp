@@ -5,6 +5,9 @@
 // row of the table in bench/README.md. Usage:
 //   ordering_census --header
 //   ordering_census INPUT LABEL [SAMPLE]
+//   ordering_census --scan DIMS ROWS
+// --scan times the bare chunk test (scan_rate) and prints the time per
+// position.
 // SAMPLE re-tests every SAMPLE-th search position by position (default: as
 // many as keep the re-tested positions near 10^9; 1 re-tests all).
 // This file's external interface is just main.
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,9 +143,52 @@ void print_table(const char* label, const relcalc::table& t, std::uint64_t sampl
   std::fflush(stdout);
 }
 
+// Prints the time per position of the program's kernel searching `rows`
+// positions of random coarse keys, levels 1 to 255, in `dims` dimensions, for
+// a champion of coarse bound 0 in every one: no position passes, so the
+// chunk test alone runs. The positions are searched as one thread's passes
+// search them: block by block of 4,096, each block 64 times in a row (a
+// group of passes), so that a block is read from the cache after its first
+// search.
+void scan_rate(std::size_t dims, std::size_t rows) {
+  constexpr std::size_t kBlock = 4096, kGroup = 64;
+  const std::size_t stride = rows + relcalc::kSearchPadding;
+  std::vector<std::uint8_t> coarse(dims * stride);
+  std::vector<std::uint32_t> identity(stride);
+  std::vector<std::int32_t> value(dims * rows);
+  std::mt19937 rng(1);
+  for (std::uint8_t& c : coarse) c = static_cast<std::uint8_t>(1 + rng() % 255);
+  const relcalc::search_positions at{
+      dims, rows, stride, dims, coarse.data(), identity.data(), value.data()};
+  const std::vector<std::uint8_t> coarse_bound(dims, 0);
+  const std::vector<std::int32_t> bound(dims, 0);
+  const relcalc::search_query query{coarse_bound.data(), bound.data(), 0, false};
+  const relcalc::search_kernel& kernel = relcalc::default_search_kernel();
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    std::size_t found = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t begin = 0; begin < rows; begin += kBlock)
+      for (std::size_t pass = 0; pass < kGroup; ++pass) {
+        const std::size_t end = std::min(begin + kBlock, rows);
+        found += kernel.find(at, query, begin, end) == end ? 0 : 1;
+      }
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (found != 0) std::fprintf(stderr, "ordering_census: a position passed\n");
+    best = run == 0 ? s : std::min(best, s);
+  }
+  std::printf("%s kernel, %zu dimensions, %zu positions: %.4f ns per position\n", kernel.name, dims,
+              rows, 1e9 * best / static_cast<double>(kGroup * rows));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--scan") {
+    scan_rate(std::strtoull(argv[2], nullptr, 10), std::strtoull(argv[3], nullptr, 10));
+    return 0;
+  }
   if (argc == 2 && std::string(argv[1]) == "--header") {
     std::printf(
         "| shape | rows | method | passes | exchanges | searches per exchange | positions "
@@ -155,7 +202,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: ordering_census --header | INPUT LABEL [SAMPLE]\n");
+    std::fprintf(stderr,
+                 "usage: ordering_census --header | INPUT LABEL [SAMPLE] | --scan DIMS ROWS\n");
     return 2;
   }
   const int fd = open(argv[1], O_RDONLY);
