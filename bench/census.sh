@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the benchmarks and prints the search census of bench_table's shapes
 # at 10^5 and 10^6 rows (and the package list at its own 317,770), one line per
-# derived table (ordering_census.cpp). Usage: bench/census.sh [JOBS [SIZES]]
+# derived table (ordering_census.cpp), then the bare chunk test's time per
+# position in 2 to 4 dimensions. Usage: bench/census.sh [JOBS [SIZES]]
 # (JOBS tables at once, default 1; SIZES default "100000 1000000").
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,3 +37,6 @@ SHAPES
 done
 wait
 for i in $(seq 1 $n); do cat "$work/$i.out"; done
+for dims in 2 3 4; do
+  for size in $sizes; do "$bin/ordering_census" --scan "$dims" "$size"; done
+done
