@@ -2,7 +2,10 @@
 // memory per workload, the literal model's time where it finishes within the
 // cap, and the ratio of the two. Usage: bench_table RELCALC RUN_MODEL WORKDIR
 // [CAP_SECONDS [WORKLOAD]]; with WORKLOAD, only the workloads whose name holds
-// it (or, for a WORKLOAD ending in '$', whose name is the rest of it).
+// it (or, for a WORKLOAD ending in '$', whose name is the rest of it). And
+// bench_table --input WORKLOAD ROWS PATH writes the input of the first
+// workload that WORKLOAD selects, of ROWS rows, to PATH, for other
+// benchmarks (bench/census.sh), and runs nothing.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -445,6 +449,23 @@ void export_rows(const std::string& exporter, const std::string& dir) {
   }
 }
 
+// Writes the input of the first of `workloads` that `only` selects, of `n`
+// rows, to `path`; the exit status.
+int write_input(std::span<const workload> workloads, const std::string& only, long n,
+                const char* path) {
+  for (const workload& w : workloads) {
+    if (!selected(w.name, only)) continue;
+    std::ofstream f(path, std::ios::binary);
+    w.make(f, n);
+    f.close();
+    if (f) return 0;
+    std::fprintf(stderr, "bench_table: %s: cannot write\n", path);
+    return 1;
+  }
+  std::fprintf(stderr, "bench_table: no workload %s\n", only.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -539,6 +560,8 @@ int main(int argc, char** argv) {
       {"worst: one column descending, one stray text", worst_shape(6), 50000, 0, {}, false, true},
       {"worst: 8 columns descending, one stray text", worst_shape(7), 50000, 0, {}, false, true},
   };
+  if (argc == 5 && std::string(argv[1]) == "--input")
+    return write_input(workloads, argv[2], std::atol(argv[3]), argv[4]);
   std::printf("| workload | rows | input | relcalc median | peak memory | model | ratio |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   for (const workload& w : workloads) {
