@@ -26,7 +26,7 @@ void row_store::append_all(row_store&& other) {
     return;
   }
   const std::uint64_t text_base = text_.size();
-  text_.append(other.text_);
+  text_.append(other.text_.data(), other.text_.size());
   for (std::size_t r = 0; r < other.rows_; ++r) {
     for (std::uint64_t i = other.first_of(r); i < other.first_of(r + 1); ++i)
       value_end_.push_back(text_base + other.value_end_[i]);

@@ -46,7 +46,7 @@ void column_index::update(const row_store& rows) {
   if (rows.size() >= kNone) throw std::bad_alloc();
   next_.resize(rows.size(), kNone);
   for (; indexed_ < rows.size(); ++indexed_) {
-    if ((groups_ + 1) * 2 > slots_.size()) grow();
+    if ((groups_ + 1) * 3 > slots_.size() * 2) grow();
     std::string_view value = rows[indexed_].value_or_empty(column_);
     const std::uint32_t hash = hash_of(value);
     const auto row = static_cast<std::uint32_t>(indexed_);

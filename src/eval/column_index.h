@@ -61,7 +61,11 @@ class column_index {
   std::size_t column_;
   std::size_t indexed_ = 0;
   std::size_t groups_ = 0;
-  std::vector<slot> slots_;  // open addressing; a size that is a power of two
+  // Open addressing, a power of two in size, at most two thirds in use
+  // (half, before, took 32 MiB for the 632,000 distinct values of a random
+  // 10^6-row column: two such indexes were a fifth of the three-way join's
+  // peak); the probes of a lookup mostly stay within one cache line.
+  std::vector<slot> slots_;
   std::vector<std::uint32_t> next_;
 };
 

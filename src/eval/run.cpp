@@ -19,25 +19,14 @@ namespace relcalc {
 
 namespace {
 
-// From a rule's table of this many values on, or an input of four times as
-// many, a run keeps every block of 128 KiB or more apart from the heap
-// (freed_memory.cpp), for the phases after it: the peak of the 10^6-row
-// self-join (3x10^6 values) falls by a quarter, 173.7 to 129 MB, and that
-// of the 10^6-row three-way join (an input of 6x10^6 values) by a tenth,
-// 200.5 to 177 MB, for about 1 % more processor time on fresh pages;
-// smaller tables would pay 1 to 4 % for less than 2 MB (the filter of 10^6
-// rows, an input of 2x10^6 values and 5.9x10^5 derived: 3.5 % for none).
-constexpr std::size_t kLargeTableValues = std::size_t{1} << 20;
-
-// The number of values in `rows`.
-std::size_t values_of(const row_store& rows) {
-  return rows.size() > 0 ? rows.size() * rows[0].size() : 0;
-}
-
-// Gives freed blocks back from now on where `values` are many.
-void give_back_blocks_if_large(std::size_t values, std::size_t large) {
-  if (values >= large) give_back_freed_blocks(std::size_t{128} << 10);
-}
+// From the start of a run, every block of 128 KiB or more is kept apart from
+// the heap (freed_memory.cpp): the row stores then grow by mremap, without a
+// copy and without holding the old block beside the new, and what a phase
+// frees is given back before the next one allocates. Measured
+// (bench/README.md): the 10^5-row self-join's peak 19.7 to 16.7 MB, the
+// three-way join's 22.3 to 19.0 MB, the 10^6-row self-join's 128.9 to
+// 125.6 MB, for up to 3 % more processor time (the 10^6-row filter).
+constexpr std::size_t kBlockApart = std::size_t{128} << 10;
 
 }  // namespace
 
@@ -47,6 +36,7 @@ std::vector<std::vector<std::size_t>> read_input(
     line_reader& in, output_buffer& out, const std::function<bool(std::string_view)>& asks_for,
     run_state& state) {
   current_progress().phase.store(run_phase::reading, std::memory_order_relaxed);
+  give_back_freed_blocks(kBlockApart);
   state.rules = read_rules(in, out);
   // The last rule that reads each relation: a table's rows are kept only
   // when a rule reads them, and given back after the last one has.
@@ -61,9 +51,6 @@ std::vector<std::vector<std::size_t>> read_input(
         return last_reader.find(name) != last_reader.end() || asks_for(name);
       },
       state.store, state.index, &state.header_lines);
-  std::size_t values = 0;
-  for (const table& t : state.store) values += values_of(t.rows);
-  give_back_blocks_if_large(values, 4 * kLargeTableValues);
   std::vector<std::vector<std::size_t>> read_last_by(state.rules.size());
   for (const auto& [name, k] : last_reader) {
     auto found = state.index.find(name);
@@ -85,10 +72,7 @@ rule_phase::~rule_phase() = default;
 
 rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
-  if (result.rows > 0)
-    give_back_blocks_if_large(values_of(state.store[result.plan.head].rows), kLargeTableValues);
-  return result;
+  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
 }
 
 void rule_phase::give_back(run_state& state, std::size_t k) {

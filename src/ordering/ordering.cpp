@@ -565,6 +565,10 @@ std::vector<std::size_t> exchange_order(const row_store& rows, const search_kern
   if (any_mixed || !sort_chain(columns, order)) {
     exchange_keys keys = exchange_keys_of(rows, columns);
     columns = std::vector<column_keys>();
+    // Given back before the simulation, which makes an order of its own: its
+    // eight bytes a row stood beside the simulation's arrays while they were
+    // built from the keys, at the peak of the 10^6-row self-join.
+    order = std::vector<std::size_t>();
     order = simulate_exchanges(std::move(keys), kernel, threads, stats);
   } else if (stats != nullptr) {
     stats->method = ordering_method::chain_sort;

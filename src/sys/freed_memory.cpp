@@ -6,10 +6,13 @@
 // to 32 MiB: once a table's buffers have been freed, the next blocks of up
 // to that size come from its heap, where what is freed stays resident and
 // the next phase's arrays, of other sizes, seldom fit. Fixing the size
-// keeps every large block apart. Measured (bench/README.md): the 10^6-row
-// self-join's peak 173.7 MB without, 126 MB with blocks of 128 KiB apart;
-// 1 to 4 % more processor time (fresh pages fault), which is why runs ask
-// for it only once a table is large (run.cpp).
+// keeps every large block apart, and a block kept apart grows by realloc
+// through mremap, without a copy (growing_buffer.h). Measured
+// (bench/README.md): the 10^6-row self-join's peak 173.7 MB without, 126 MB
+// with blocks of 128 KiB apart. Fresh pages fault where a freed block's
+// would have been reused: up to 3 % more processor time on a run that frees
+// and allocates again (the 10^6-row filter), which the row stores' growth
+// without copies more than makes up.
 #include "freed_memory.h"
 
 #include <climits>

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <vector>
+
+#include "growing_buffer.h"
 
 namespace relcalc {
 
@@ -46,13 +47,14 @@ class offset_list {
 
  private:
   void widen() {
-    wide_.assign(narrow_.begin(), narrow_.end());
-    narrow_ = std::vector<std::uint32_t>();
+    wide_.reserve(narrow_.size() + 1);
+    for (std::size_t i = 0; i < narrow_.size(); ++i) wide_.push_back(narrow_[i]);
+    narrow_ = growing_buffer<std::uint32_t>();
     is_wide_ = true;
   }
 
-  std::vector<std::uint32_t> narrow_;
-  std::vector<std::uint64_t> wide_;
+  growing_buffer<std::uint32_t> narrow_;
+  growing_buffer<std::uint64_t> wide_;
   bool is_wide_ = false;
 };
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 #include <utility>
 
+#include "growing_buffer.h"
 #include "offset_list.h"
 #include "row_view.h"
 
@@ -34,7 +34,7 @@ class row_store {
   }
   // Appends one value to the row being built.
   void add_value(std::string_view value) {
-    text_.append(value);
+    text_.append(value.data(), value.size());
     value_end_.push_back(text_.size());
   }
   // Closes the row being built, with the values added since the last close.
@@ -54,19 +54,14 @@ class row_store {
     row_first_.shrink_to_fit();
   }
   // Removes every row and gives back the memory they held.
-  void release() {
-    // Moved out to a store that dies here: assigning an empty store would
-    // keep the text's buffer, as a string keeps its own when given a short one.
-    row_store gone(std::move(*this));
-    *this = row_store();
-  }
+  void release() { *this = row_store(); }
 
  private:
   std::uint64_t first_of(std::size_t r) const {
     return uniform_ ? std::uint64_t{r} * width_ : row_first_[r];
   }
 
-  std::string text_;
+  growing_buffer<char> text_;
   offset_list value_end_;
   offset_list row_first_;
   std::size_t rows_ = 0;
