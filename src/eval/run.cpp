@@ -83,9 +83,11 @@ rule_phase::rule_phase(const run_state& state, std::vector<std::vector<std::size
 
 rule_phase::~rule_phase() = default;
 
-rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
+rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants,
+                                 unsigned threads) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  rule_result result = evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  rule_result result =
+      evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants, threads);
   if (result.rows > 0)
     give_back_blocks_if_large(values_of(state.store[result.plan.head].rows), kLargeTableValues);
   return result;
