@@ -1,7 +1,7 @@
 // The combinations of rows that a planned rule visits, and the head rows it
-// accepts among them. This file's external interface is combinations_found
-// and enumerate_combinations; what it records beside the rows is asked by
-// rule_wants (evaluation.h).
+// accepts among them. This file's external interface is combinations_found,
+// enumerate_combinations and enumerate_in_parts; what they record beside the
+// rows is asked by rule_wants (evaluation.h).
 #ifndef RELCALC_ENUMERATION_H_
 #define RELCALC_ENUMERATION_H_
 
@@ -37,9 +37,20 @@ struct combinations_found {
 // asks, it records for each appended row the row number of each atom's row
 // that it was made from, and for each condition the appended rows in which
 // it set a head column that an atom binds, because that atom's value was
-// empty. REQUIRES: `found` is empty.
+// empty. Where nothing is asked beside the rows, a large enumeration runs on
+// up to `threads` threads, with the same rows in the same order.
+// REQUIRES: `found` is empty; threads >= 1.
 void enumerate_combinations(const table_store& store, const rule_plan& plan, index_cache& indexes,
-                            rule_wants wants, combinations_found& found);
+                            rule_wants wants, combinations_found& found, unsigned threads = 1);
+
+// Fills `found` with the rows and combinations that enumerate_combinations
+// finds with nothing asked beside the rows, the first atom's rows cut into
+// `parts` parts enumerated on up to `threads` threads, the calling one among
+// them: the same rows in the same order. The program takes this way for
+// large rules only. REQUIRES: `found` is empty; plan has an atom, the first
+// without constants; 1 <= parts <= the first atom's rows; threads >= 1.
+void enumerate_in_parts(const table_store& store, const rule_plan& plan, index_cache& indexes,
+                        std::size_t parts, unsigned threads, combinations_found& found);
 
 }  // namespace relcalc
 

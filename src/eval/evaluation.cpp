@@ -14,7 +14,8 @@
 namespace relcalc {
 
 rule_result evaluate_rule(std::string_view rule, std::size_t k, table_store& store,
-                          name_index& index, index_cache& indexes, rule_wants wants) {
+                          name_index& index, index_cache& indexes, rule_wants wants,
+                          unsigned threads) {
   rule_result result;
   result.rule = k;
   std::string_view head_text, body;
@@ -25,7 +26,7 @@ rule_result evaluate_rule(std::string_view rule, std::size_t k, table_store& sto
   result.body_at = static_cast<std::size_t>(body.data() - rule.data());
   result.plan = plan_rule(store, index, head, body);
   combinations_found found;
-  enumerate_combinations(store, result.plan, indexes, wants, found);
+  enumerate_combinations(store, result.plan, indexes, wants, found, threads);
   result.rows = found.rows.size();
   // The rows the enumeration did not count yet, as it counts in steps.
   current_progress().rows_derived.fetch_add(result.rows % run_progress::kRowsStep,

@@ -70,9 +70,10 @@ rule_phase::rule_phase(const run_state& state, std::vector<std::vector<std::size
 
 rule_phase::~rule_phase() = default;
 
-rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants) {
+rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants,
+                                 unsigned threads) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants);
+  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants, threads);
 }
 
 void rule_phase::give_back(run_state& state, std::size_t k) {

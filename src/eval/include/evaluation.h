@@ -46,9 +46,11 @@ struct rule_result {
 // creates its head's table and appends the rows the rule derives, recording
 // what `wants` asks for. A line without "<" is no rule and changes nothing.
 // The rule sees the rows its atoms' tables hold before it runs, its own new
-// rows included only once it has ended.
+// rows included only once it has ended. A large rule may run on up to
+// `threads` threads, with the same result. REQUIRES: threads >= 1.
 rule_result evaluate_rule(std::string_view rule, std::size_t k, table_store& store,
-                          name_index& index, index_cache& indexes, rule_wants wants = {});
+                          name_index& index, index_cache& indexes, rule_wants wants = {},
+                          unsigned threads = 1);
 
 }  // namespace relcalc
 

@@ -42,8 +42,9 @@ class rule_phase {
   rule_phase(const rule_phase&) = delete;
   rule_phase& operator=(const rule_phase&) = delete;
 
-  // Evaluates rule line `k`, recording what `wants` asks for.
-  rule_result evaluate(run_state& state, std::size_t k, rule_wants wants);
+  // Evaluates rule line `k`, recording what `wants` asks for, on up to
+  // `threads` threads. REQUIRES: threads >= 1.
+  rule_result evaluate(run_state& state, std::size_t k, rule_wants wants, unsigned threads);
   // Gives back the rows, and the indexes, of the tables read that no rule
   // after line `k` reads.
   void give_back(run_state& state, std::size_t k);
@@ -80,7 +81,7 @@ void run(line_reader& in, output_buffer& out, unsigned threads, Watch& watch) {
     run_parts::rule_phase rules(state, std::move(read_last_by));
     for (std::size_t k = 0; k < state.rules.size(); ++k) {
       watch.rule_begins(k);
-      rule_result result = rules.evaluate(state, k, {Watch::kSources, Watch::kEmptySets});
+      rule_result result = rules.evaluate(state, k, {Watch::kSources, Watch::kEmptySets}, threads);
       watch.rule_ends(result, state);
       if constexpr (!Watch::kKeepsRows) rules.give_back(state, k);
     }
