@@ -19,14 +19,30 @@ namespace relcalc {
 
 namespace {
 
-// From the start of a run, every block of 128 KiB or more is kept apart from
+// Once a run's input holds kInputValues values or a rule's table
+// kTableValues, every block of kBlockApart bytes or more is kept apart from
 // the heap (freed_memory.cpp): the row stores then grow by mremap, without a
 // copy and without holding the old block beside the new, and what a phase
 // frees is given back before the next one allocates. Measured
 // (bench/README.md): the 10^5-row self-join's peak 19.7 to 16.7 MB, the
 // three-way join's 22.3 to 19.0 MB, the 10^6-row self-join's 128.9 to
-// 125.6 MB, for up to 3 % more processor time (the 10^6-row filter).
+// 125.6 MB, for up to 3 % more processor time (the 10^6-row filter), as
+// fresh pages fault where freed ones were used again. Below, the faults
+// cost more than the bytes are worth: 50,000 one-column rows took 8 % longer
+// with blocks apart from the start, for 1.3 MB less.
 constexpr std::size_t kBlockApart = std::size_t{128} << 10;
+constexpr std::size_t kInputValues = std::size_t{1} << 17;
+constexpr std::size_t kTableValues = std::size_t{1} << 20;
+
+// The number of values in `rows`.
+std::size_t values_of(const row_store& rows) {
+  return rows.size() > 0 ? rows.size() * rows[0].size() : 0;
+}
+
+// Keeps large blocks apart from now on where `values` reach `many`.
+void keep_blocks_apart_if(std::size_t values, std::size_t many) {
+  if (values >= many) give_back_freed_blocks(kBlockApart);
+}
 
 }  // namespace
 
@@ -36,7 +52,6 @@ std::vector<std::vector<std::size_t>> read_input(
     line_reader& in, output_buffer& out, const std::function<bool(std::string_view)>& asks_for,
     run_state& state) {
   current_progress().phase.store(run_phase::reading, std::memory_order_relaxed);
-  give_back_freed_blocks(kBlockApart);
   state.rules = read_rules(in, out);
   // The last rule that reads each relation: a table's rows are kept only
   // when a rule reads them, and given back after the last one has.
@@ -51,6 +66,9 @@ std::vector<std::vector<std::size_t>> read_input(
         return last_reader.find(name) != last_reader.end() || asks_for(name);
       },
       state.store, state.index, &state.header_lines);
+  std::size_t values = 0;
+  for (const table& t : state.store) values += values_of(t.rows);
+  keep_blocks_apart_if(values, kInputValues);
   std::vector<std::vector<std::size_t>> read_last_by(state.rules.size());
   for (const auto& [name, k] : last_reader) {
     auto found = state.index.find(name);
@@ -73,7 +91,11 @@ rule_phase::~rule_phase() = default;
 rule_result rule_phase::evaluate(run_state& state, std::size_t k, rule_wants wants,
                                  unsigned threads) {
   current_progress().rule.store(k + 1, std::memory_order_relaxed);
-  return evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants, threads);
+  rule_result result =
+      evaluate_rule(state.rules[k], k, state.store, state.index, *indexes_, wants, threads);
+  if (result.rows > 0)
+    keep_blocks_apart_if(values_of(state.store[result.plan.head].rows), kTableValues);
+  return result;
 }
 
 void rule_phase::give_back(run_state& state, std::size_t k) {
