@@ -204,18 +204,13 @@ progress_snapshot progress_reporter::take_snapshot() {
     s.table = p.table_name;
   }
   if (s.phase != run_phase::ordering || s.passes_done == 0) return s;
-  // The time left at the pace since this ordering was first seen.
-  const double share = ordering_share(s.passes_done, s.table_rows);
-  const clock::time_point now = clock::now();
+  const std::uint64_t exchanges = p.exchanges_done.load(std::memory_order_relaxed);
   if (table != estimated_table_) {
     estimated_table_ = table;
-    estimate_start_ = now;
-    estimate_share_ = share;
-    return s;
+    estimate_ = ordering_estimate(s.table_rows);
   }
-  const double seconds = std::chrono::duration<double>(now - estimate_start_).count();
-  if (seconds >= 1 && share > estimate_share_)
-    s.seconds_left = seconds * (1 - share) / (share - estimate_share_);
+  s.seconds_left = estimate_.seconds_left(
+      std::chrono::duration<double>(clock::now() - start_).count(), s.passes_done, exchanges);
   return s;
 }
 

@@ -1,0 +1,61 @@
+// The time an exchange ordering has left, learnt from how far it came and
+// when. This file's external interface is ordering_estimate.
+#ifndef RELCALC_ORDERING_ESTIMATE_H_
+#define RELCALC_ORDERING_ESTIMATE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace relcalc {
+
+// Estimates the seconds an ordering of `rows` rows has left from samples of
+// the passes and exchanges it has done, taken as it runs.
+//
+// A pass's time is that of the positions it scans and of the exchanges it
+// makes, each at a cost of its own: the estimate fits the two costs to the
+// time between the samples so far (least squares), so that it follows the
+// search's speed on this machine and table rather than a constant. The
+// positions left are known: pass i scans rows - i - 1. The exchanges left
+// are not; a pass makes about as many as the recent ones did, shrinking as
+// the square root of the positions it scans (measured on 10^6 rows: random
+// two-column rows made 460 exchanges a pass halfway and 90 with 2.5% of the
+// rows left, the self-join 49 and 14, while the positions shrank 20 times).
+// The positions alone, at the pace so far, said 9 s where 16 s were left on
+// random rows at 3 threads: their exchanges, not counted, grew as a share
+// of the time. Invariant: history_ holds the samples of the last kRecent of
+// the time seen, the oldest first, and the sums cover every interval
+// between two samples since begin.
+class ordering_estimate {
+ public:
+  // Starts over for an ordering of `rows` rows.
+  explicit ordering_estimate(std::uint64_t rows = 0) : rows_(rows) {}
+
+  // Takes the sample that at `seconds` (on a clock of the caller's, never
+  // going back), `passes` passes were done, which made `exchanges` exchanges
+  // in all; returns the seconds left, or -1 while too little is known.
+  double seconds_left(double seconds, std::uint64_t passes, std::uint64_t exchanges);
+
+ private:
+  // One sample.
+  struct sample {
+    double seconds;
+    double passes;
+    double exchanges;
+  };
+
+  // The positions scanned by the first `passes` passes, in units of rows.
+  double positions(double passes) const;
+
+  std::uint64_t rows_;
+  std::deque<sample> history_;
+  double first_seconds_ = -1;
+  // Sums over the intervals: of the squares and product of their positions
+  // m and exchanges e, and of their time t times each.
+  double mm_ = 0, me_ = 0, ee_ = 0, tm_ = 0, te_ = 0;
+  std::size_t intervals_ = 0;  // the intervals summed
+};
+
+}  // namespace relcalc
+
+#endif  // RELCALC_ORDERING_ESTIMATE_H_
