@@ -2,9 +2,10 @@
 // an ordering: runs relcalc in this process on one of bench_table's shapes
 // while a thread samples the run's progress every millisecond, then replays
 // the samples through the estimator at the reporter's ticks and prints, at
-// 10%, 25%, 50% and 75% of the ordering's real time, the estimate against
-// the real time left. Usage: progress_estimate WORKDIR SHAPE ROWS THREADS
-// [TRACE], SHAPE one of random, self-join, three-way; THREADS 0 for the
+// 10%, 25%, 50% and 75% of the ordering's real time, the real time left,
+// the estimate as it was before and the estimate now, as one row of a
+// table: first at the ticks of a terminal, then at those of a file. Usage: progress_estimate
+// WORKDIR SHAPE ROWS THREADS [TRACE], SHAPE one of random, self-join, three-way; THREADS 0 for the
 // default; TRACE a file that receives the samples.
 #include <algorithm>
 #include <atomic>
@@ -33,8 +34,12 @@ int below(long n) { return std::uniform_int_distribution<int>(0, static_cast<int
 // self-join and the three-way join.
 void write_input(const std::string& shape, long n, std::ofstream& f) {
   if (shape == "random") {
-    f << "o(A,B)<-t(A,B)\n\nt(A,B)\n";
-    for (long r = 0; r < n; ++r) f << below(1 << 30) << ",'" << below(1 << 30) << "'\n";
+    f << "o(X,Y)<-t(X,Y)\n\nt(X,Y)\n";
+    for (long r = 0; r < n; ++r) {
+      char text[32];
+      std::snprintf(text, sizeof text, "'%09d'", below(1 << 30));
+      f << below(1 << 30) << "," << text << "\n";
+    }
   } else if (shape == "self-join") {
     f << "gp(X,Y,Z)<-par(X,Z),par(Z,Y)\n\npar(X,Y)\n";
     for (long r = 0; r < n; ++r) f << "'n" << below(n) << "','n" << below(n) << "'\n";
@@ -152,32 +157,42 @@ int main(int argc, char** argv) {
   }
   const double t0 = samples[first].seconds, t1 = samples[last].seconds, length = t1 - t0;
 
-  // The reporter's ticks: from a second after the run's start, every tick
-  // seconds; each estimator sees the last sample before its tick.
+  // The reporter's ticks, every 0.1 s on a terminal and every second
+  // elsewhere, from the run's start: the estimate sees each tick's sample,
+  // the line shows it from a second on. The estimate before saw the samples
+  // from a second on.
+  std::printf("| %s | %ld | %s | %.2f s |", shape.c_str(), n, threads > 0 ? argv[4] : "default",
+              length);
   for (const double tick : {0.1, 1.0}) {
     relcalc::ordering_estimate after(rows);
     pace_since_first before;
-    std::printf("%s %ld rows, threads %s, ordering %.2f s of %.2f s, ticks %.1f s:", shape.c_str(),
-                n, threads > 0 ? argv[4] : "default", length, samples.back().seconds, tick);
     const double marks[] = {0.10, 0.25, 0.50, 0.75};
-    std::size_t mark = 0, k = first;
+    std::size_t mark = 0, k = 0;
     double said_before = -1, said_after = -1;
-    for (double now = 1.0; mark < 4 && now <= t1; now += tick) {
+    for (double now = 0; mark < 4; now += tick) {
       while (k + 1 < samples.size() && samples[k + 1].seconds <= now) ++k;
       if (samples[k].table == table && samples[k].passes > 0) {
-        said_before = before.seconds_left(samples[k].seconds, samples[k].passes, rows);
+        if (now >= 1)
+          said_before = before.seconds_left(samples[k].seconds, samples[k].passes, rows);
         said_after =
             after.seconds_left(samples[k].seconds, samples[k].passes, samples[k].exchanges);
       }
       for (; mark < 4 && now + tick > t0 + marks[mark] * length; ++mark) {
         const double real = t1 - now;
-        std::printf(" | %2.0f%%: real %.2f, before %.2f (%+.0f%%), after %.2f (%+.0f%%)",
-                    marks[mark] * 100, real, said_before,
-                    said_before < 0 ? 0 : 100 * (said_before - real) / real, said_after,
-                    said_after < 0 ? 0 : 100 * (said_after - real) / real);
+        if (now < 1 || now < t0) {
+          std::printf(" no line |");
+          continue;
+        }
+        std::printf(" %.1f:", real);
+        for (const double said : {said_before, said_after})
+          if (said < 0)
+            std::printf(" -");
+          else
+            std::printf(" %.1f (%+.0f%%)", said, 100 * (said - real) / real);
+        std::printf(" |");
       }
     }
-    std::printf("\n");
   }
+  std::printf("\n");
   return 0;
 }

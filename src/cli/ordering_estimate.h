@@ -14,18 +14,18 @@ namespace relcalc {
 //
 // A pass's time is that of the positions it scans and of the exchanges it
 // makes, each at a cost of its own: the estimate fits the two costs to the
-// time between the samples so far (least squares), so that it follows the
-// search's speed on this machine and table rather than a constant. The
-// positions left are known: pass i scans rows - i - 1. The exchanges left
-// are not; a pass makes about as many as the recent ones did, shrinking as
-// the square root of the positions it scans (measured on 10^6 rows: random
-// two-column rows made 460 exchanges a pass halfway and 90 with 2.5% of the
-// rows left, the self-join 49 and 14, while the positions shrank 20 times).
-// The positions alone, at the pace so far, said 9 s where 16 s were left on
-// random rows at 3 threads: their exchanges, not counted, grew as a share
-// of the time. Invariant: history_ holds the samples of the last kRecent of
-// the time seen, the oldest first, and the sums cover every interval
-// between two samples since begin.
+// time between the recent samples (least squares), so that it follows the
+// search's speed on this machine and table, as it changes, rather than a
+// constant. The positions left are known: pass i scans rows - i - 1. The
+// exchanges left are not; a pass makes about as many as the recent ones
+// did, shrinking as the square root of the positions it scans (measured on
+// 10^6 rows: random two-column rows made 460 exchanges a pass halfway and
+// 90 with 2.5% of the rows left, the self-join 49 and 14, while the
+// positions shrank 20 times). The positions alone, at the pace so far, said
+// 9 s where 16 s were left on random rows at 3 threads: their exchanges,
+// not counted, grew as a share of the time. Invariant: history_ holds the
+// samples of the time that the fit and the recent exchanges look at, the
+// oldest first, and one before.
 class ordering_estimate {
  public:
   // Starts over for an ordering of `rows` rows.
@@ -46,14 +46,12 @@ class ordering_estimate {
 
   // The positions scanned by the first `passes` passes, in units of rows.
   double positions(double passes) const;
+  // Appends `now` to history_, dropping the samples no longer looked at.
+  void keep(const sample& now);
 
   std::uint64_t rows_;
   std::deque<sample> history_;
-  double first_seconds_ = -1;
-  // Sums over the intervals: of the squares and product of their positions
-  // m and exchanges e, and of their time t times each.
-  double mm_ = 0, me_ = 0, ee_ = 0, tm_ = 0, te_ = 0;
-  std::size_t intervals_ = 0;  // the intervals summed
+  double first_seconds_ = 0;  // when the first sample was taken
 };
 
 }  // namespace relcalc

@@ -176,12 +176,21 @@ void progress_reporter::report() {
                                        : clock::duration(std::chrono::seconds(1));
   std::unique_lock<std::mutex> lock(mutex_);
   auto stopping = [this] { return stopping_; };
-  if (wake_.wait_until(lock, start_ + std::chrono::seconds(1), stopping)) return;
+  // The line is drawn once the run has lasted a second; before, the run's
+  // progress is looked at all the same, so that an ordering begun meanwhile
+  // has its time left soon after the line appears.
+  const clock::time_point first_line = start_ + std::chrono::seconds(1);
   for (;;) {
+    const progress_snapshot snapshot = take_snapshot();
+    const clock::time_point now = clock::now();
+    if (now < first_line) {
+      if (wake_.wait_until(lock, std::min(now + tick, first_line), stopping)) return;
+      continue;
+    }
     // On a terminal the line is fitted to its width, short of the last
     // column, so that it never wraps.
     const std::size_t width = redraw_ ? std::max<std::size_t>(terminal_width(fd_), 2) - 1 : 0;
-    std::string line = progress_line(take_snapshot(), width);
+    std::string line = progress_line(snapshot, width);
     // A line that cannot be written is shown no more; the run goes on.
     if (line != last_ && !show(line)) return;
     last_ = std::move(line);

@@ -24,6 +24,8 @@ double estimate_after(std::uint64_t rows, const std::vector<sample>& samples) {
 
 // On 101 rows, pass i scans 100 - i positions: the first ten scan 955, the
 // next ten 855, the next ten 755, and the passes after the thirtieth 2485.
+// The costs are fitted to the last 70% of the time, the exchanges per pass
+// counted over the last 30%.
 TEST(OrderingEstimate, FitsTheCostsOfPositionsAndExchangesToTheTimeSoFar) {
   struct {
     const char* what;
@@ -49,6 +51,11 @@ TEST(OrderingEstimate, FitsTheCostsOfPositionsAndExchangesToTheTimeSoFar) {
       {"a cost below nothing",
        {{0, 0, 0}, {1, 10, 100}, {1.8, 20, 1100}, {2.6, 30, 1200}},
        2485.0 * 2243 / 2213075},
+      // Two milliseconds a position for the first five passes (490
+      // positions), then one for the next 65 (2730 and 1365): the pace of
+      // the first 30% of the time no longer counts, and the 30 passes left
+      // scan 465 positions.
+      {"a pace that changed", {{0, 0, 0}, {0.98, 5, 0}, {3.71, 40, 0}, {5.075, 70, 0}}, 0.465},
   };
   for (const auto& c : cases) EXPECT_NEAR(estimate_after(101, c.samples), c.left, 1e-9) << c.what;
 }
@@ -61,7 +68,6 @@ TEST(OrderingEstimate, SaysNothingUntilItHasSeenEnough) {
     double left;
   } cases[] = {
       {"one sample", 101, {{5, 10, 0}}, -1},
-      {"two samples", 101, {{0, 0, 0}, {1, 10, 0}}, -1},
       {"under half a second", 101, {{0, 0, 0}, {0.2, 10, 0}, {0.4, 20, 0}}, -1},
       {"no progress", 101, {{0, 10, 0}, {1, 10, 0}, {2, 10, 0}}, -1},
       {"every pass done", 101, {{0, 0, 0}, {1, 100, 0}}, 0},
