@@ -54,18 +54,21 @@ void write_input(const std::string& shape, long n, std::ofstream& f) {
 
 // One look at the run's progress.
 struct sample {
-  double seconds;  // since the run began
-  std::uint64_t table;
-  std::uint64_t rows;
-  std::uint64_t passes;
-  std::uint64_t exchanges;
+  double seconds;           // since the run began
+  std::uint64_t table;      // the table being ordered, counted from 1; 0 outside an ordering
+  std::uint64_t rows;       // its rows
+  std::uint64_t passes;     // its passes done
+  std::uint64_t exchanges;  // the exchanges they made
 };
 
 // The estimate of the line as it stood before: the pace since the ordering
 // was first seen, by the share of the modelled work.
 struct pace_since_first {
-  double start = -1;
-  double start_share = 0;
+  double start = -1;       // when the ordering was first seen, or -1 before
+  double start_share = 0;  // the share of its work done then
+
+  // The time left at `now`, `passes` of the passes over `rows` rows done;
+  // -1 while not known.
   double seconds_left(double now, std::uint64_t passes, std::uint64_t rows) {
     const double n = static_cast<double>(rows), p = static_cast<double>(passes);
     const double share = (p * (n - 1) - p * (p - 1) / 2) / (n * (n - 1) / 2);
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
   args.push_back(in);
   args.push_back(out);
   std::vector<char*> arg_pointers;
+  arg_pointers.reserve(args.size() + 1);
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
 
@@ -131,6 +135,10 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
   if (argc > 5) {
     std::FILE* trace = std::fopen(argv[5], "w");
+    if (trace == nullptr) {
+      std::perror(argv[5]);
+      return 1;
+    }
     for (const sample& s : samples)
       std::fprintf(
           trace, "%.4f %llu %llu %llu %llu\n", s.seconds, static_cast<unsigned long long>(s.table),
