@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 namespace relcalc {
 
@@ -25,6 +26,23 @@ constexpr double kLeastSeconds = 0.5;
 // The samples kept at most; beyond, every other one is dropped, which
 // merges their intervals.
 constexpr std::size_t kMostSamples = 4096;
+
+// The exchanges a pass left makes on average, for each that a pass makes
+// now, with the share `done` of the passes done. A pass makes fewer
+// exchanges the fewer positions it scans: near the end, about as the square
+// root of them, which over the passes left keeps two thirds of the present
+// rate. Early on, they still grow, as the passes before have not yet put
+// the rows behind them in order. Measured on 10^6 rows of random two-column
+// rows, the self-join and the three-way join alike (the same counts at
+// every thread count and search kernel, which change only what a position
+// and an exchange cost), the exchanges left were 1.35 times two thirds of
+// the present rate a twelfth of the way through the passes, 1.15 times a
+// fifth of the way, 1.0 times at two fifths and 0.9 times at three fifths:
+// 0.6 + 0.45 e^(-done / 0.15) comes near that (0.86, 0.72, 0.63 and 0.61
+// times the present rate, against 0.90, 0.77, 0.67 and 0.60). With two
+// thirds throughout, the estimate a tenth of the way in said -32% to -35%
+// on random rows (bench/README.md).
+double exchanges_kept(double done) { return 0.6 + 0.45 * std::exp(-done / 0.15); }
 
 }  // namespace
 
@@ -92,9 +110,7 @@ double ordering_estimate::seconds_left(double seconds, std::uint64_t passes,
   if (position_cost <= 0 && exchange_cost <= 0) return -1;
 
   // What is left: the positions of the passes left, and their exchanges at
-  // the recent rate per pass, shrinking as the square root of the positions
-  // scanned; over the passes left that sums to two thirds of the recent
-  // rate for each.
+  // the recent rate per pass times exchanges_kept.
   const double recent_from = seconds - kRecent * seen;
   const sample* recent = &history_[history_.size() - 2];
   for (const sample& s : history_)
@@ -107,7 +123,7 @@ double ordering_estimate::seconds_left(double seconds, std::uint64_t passes,
       recent_passes > 0 ? (now.exchanges - recent->exchanges) / recent_passes : 0;
   const double n = static_cast<double>(rows_);
   const double positions_left = positions(n - 1) - positions(now.passes);
-  const double exchanges_left = per_pass * (n - 1 - now.passes) * 2 / 3;
+  const double exchanges_left = per_pass * (n - 1 - now.passes) * exchanges_kept(now.passes / n);
   return position_cost * positions_left + exchange_cost * exchanges_left;
 }
 

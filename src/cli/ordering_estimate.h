@@ -18,10 +18,8 @@ namespace relcalc {
 // search's speed on this machine and table, as it changes, rather than a
 // constant. The positions left are known: pass i scans rows - i - 1. The
 // exchanges left are not; a pass makes about as many as the recent ones
-// did, shrinking as the square root of the positions it scans (measured on
-// 10^6 rows: random two-column rows made 460 exchanges a pass halfway and
-// 90 with 2.5% of the rows left, the self-join 49 and 14, while the
-// positions shrank 20 times). The positions alone, at the pace so far, said
+// did, fewer as the passes scan fewer positions (exchanges_kept in
+// ordering_estimate.cpp). The positions alone, at the pace so far, said
 // 9 s where 16 s were left on random rows at 3 threads: their exchanges,
 // not counted, grew as a share of the time. Invariant: history_ holds the
 // samples of the time that the fit and the recent exchanges look at, the

@@ -34,17 +34,18 @@ TEST(OrderingEstimate, FitsTheCostsOfPositionsAndExchangesToTheTimeSoFar) {
   } cases[] = {
       // A millisecond a position, no exchanges.
       {"positions alone", {{0, 0, 0}, {0.955, 10, 0}, {1.81, 20, 0}}, 2.485 + 0.755},
-      // A millisecond an exchange, 100 a pass: the 70 passes left make 100
-      // at first, shrinking as the square root of their positions.
+      // A millisecond an exchange, 100 a pass: the 70 passes left make
+      // 0.6 + 0.45 e^(-(30 / 101) / 0.15) = 0.6621188548 times as many on
+      // average.
       {"exchanges alone",
        {{0, 0, 0}, {1, 10, 1000}, {2, 20, 2000}, {3, 30, 3000}},
-       0.001 * 100 * 70 * 2 / 3},
+       0.001 * 100 * 70 * 0.6621188548085956},
       // A millisecond a position and a tenth of one an exchange; 200
       // exchanges a pass at first, then 50 in the last 30% of the time,
       // which is the rate that counts.
       {"both, at the recent rate of exchanges",
        {{0, 0, 0}, {1.155, 10, 2000}, {2.06, 20, 2500}, {2.865, 30, 3000}},
-       2.485 + 0.0001 * 50 * 70 * 2 / 3},
+       2.485 + 0.0001 * 50 * 70 * 0.6621188548085956},
       // The time falls as the exchanges grow: together the exchanges would
       // cost less than nothing, so the positions alone are fitted, at
       // 2243 / 2213075 seconds each (sum of t * m over sum of m * m).
