@@ -16,9 +16,9 @@ namespace {
 // on; the exchanges per pass are counted over the last kRecent of it.
 // Measured with bench/progress_estimate on 10^6 rows (bench/README.md):
 // fitted to every interval since the start, the estimate three quarters of
-// the way said +35% to +46% on random rows on one thread, whose late passes
-// are cheaper than their positions and exchanges say; to the last 70%, -7%
-// to -13%.
+// the way said +35% to +49% on random rows on one thread, whose late passes
+// are cheaper than their positions and exchanges say; to the last 70%, -13%
+// to +1%.
 constexpr double kFitted = 0.7;
 constexpr double kRecent = 0.3;
 // The time seen before there is an estimate.

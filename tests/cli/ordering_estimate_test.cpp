@@ -61,6 +61,16 @@ TEST(OrderingEstimate, FitsTheCostsOfPositionsAndExchangesToTheTimeSoFar) {
   for (const auto& c : cases) EXPECT_NEAR(estimate_after(101, c.samples), c.left, 1e-9) << c.what;
 }
 
+// A long ordering looked at often: the samples beyond those kept are merged,
+// and a steady millisecond a position still gives the positions left.
+TEST(OrderingEstimate, KeepsItsPaceOverManySamples) {
+  const std::uint64_t rows = 20001;
+  std::vector<sample> samples;
+  for (std::uint64_t p = 0; p <= 10000; ++p)
+    samples.push_back({0.001 * static_cast<double>(p * (rows - 1) - p * (p - 1) / 2), p, 0});
+  EXPECT_NEAR(estimate_after(rows, samples), 0.001 * 10000 * 10001 / 2, 1e-6);
+}
+
 TEST(OrderingEstimate, SaysNothingUntilItHasSeenEnough) {
   struct {
     const char* what;
