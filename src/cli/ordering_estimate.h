@@ -32,6 +32,7 @@ class ordering_estimate {
   // Takes the sample that at `seconds` (on a clock of the caller's, never
   // going back), `passes` passes were done, which made `exchanges` exchanges
   // in all; returns the seconds left, or -1 while too little is known.
+  // REQUIRES: `seconds` is no less than that of the sample before.
   double seconds_left(double seconds, std::uint64_t passes, std::uint64_t exchanges);
 
  private:

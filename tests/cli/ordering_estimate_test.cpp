@@ -67,8 +67,10 @@ TEST(OrderingEstimate, KeepsItsPaceOverManySamples) {
   const std::uint64_t rows = 20001;
   std::vector<sample> samples;
   for (std::uint64_t p = 0; p <= 10000; ++p)
-    samples.push_back({0.001 * static_cast<double>(p * (rows - 1) - p * (p - 1) / 2), p, 0});
-  EXPECT_NEAR(estimate_after(rows, samples), 0.001 * 10000 * 10001 / 2, 1e-6);
+    samples.push_back(
+        {0.001 * (static_cast<double>(p * (rows - 1)) - static_cast<double>(p * (p - 1)) / 2), p,
+         0});
+  EXPECT_NEAR(estimate_after(rows, samples), 0.001 * 10000 * 10001 / 2.0, 1e-6);
 }
 
 TEST(OrderingEstimate, SaysNothingUntilItHasSeenEnough) {
