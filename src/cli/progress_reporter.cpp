@@ -176,12 +176,21 @@ void progress_reporter::report() {
                                        : clock::duration(std::chrono::seconds(1));
   std::unique_lock<std::mutex> lock(mutex_);
   auto stopping = [this] { return stopping_; };
-  if (wake_.wait_until(lock, start_ + std::chrono::seconds(1), stopping)) return;
+  // The line is drawn once the run has lasted a second; before, the run's
+  // progress is looked at all the same, so that an ordering begun meanwhile
+  // has its time left soon after the line appears.
+  const clock::time_point first_line = start_ + std::chrono::seconds(1);
   for (;;) {
+    const progress_snapshot snapshot = take_snapshot();
+    const clock::time_point now = clock::now();
+    if (now < first_line) {
+      if (wake_.wait_until(lock, std::min(now + tick, first_line), stopping)) return;
+      continue;
+    }
     // On a terminal the line is fitted to its width, short of the last
     // column, so that it never wraps.
     const std::size_t width = redraw_ ? std::max<std::size_t>(terminal_width(fd_), 2) - 1 : 0;
-    std::string line = progress_line(take_snapshot(), width);
+    std::string line = progress_line(snapshot, width);
     // A line that cannot be written is shown no more; the run goes on.
     if (line != last_ && !show(line)) return;
     last_ = std::move(line);
@@ -204,18 +213,13 @@ progress_snapshot progress_reporter::take_snapshot() {
     s.table = p.table_name;
   }
   if (s.phase != run_phase::ordering || s.passes_done == 0) return s;
-  // The time left at the pace since this ordering was first seen.
-  const double share = ordering_share(s.passes_done, s.table_rows);
-  const clock::time_point now = clock::now();
+  const std::uint64_t exchanges = p.exchanges_done.load(std::memory_order_relaxed);
   if (table != estimated_table_) {
     estimated_table_ = table;
-    estimate_start_ = now;
-    estimate_share_ = share;
-    return s;
+    estimate_ = ordering_estimate(s.table_rows);
   }
-  const double seconds = std::chrono::duration<double>(now - estimate_start_).count();
-  if (seconds >= 1 && share > estimate_share_)
-    s.seconds_left = seconds * (1 - share) / (share - estimate_share_);
+  s.seconds_left = estimate_.seconds_left(
+      std::chrono::duration<double>(clock::now() - start_).count(), s.passes_done, exchanges);
   return s;
 }
 

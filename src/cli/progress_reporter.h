@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "ordering_estimate.h"
 #include "run_progress.h"
 
 namespace relcalc {
@@ -83,11 +84,9 @@ class progress_reporter {
   bool stopping_ = false;
   bool drawn_ = false;
   std::string last_;
-  // The ordering being estimated: its table's number, and when and how far
-  // it was first seen.
+  // The ordering being estimated: its table's number, and its estimate.
   std::uint64_t estimated_table_ = 0;
-  std::chrono::steady_clock::time_point estimate_start_;
-  double estimate_share_ = 0;
+  ordering_estimate estimate_;
   std::thread thread_;
 };
 

@@ -320,6 +320,11 @@ class simulation {
     }
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
     passes_done_.store(first_pass_, std::memory_order_relaxed);
+    // The progress line counts these passes, or every pass where a chain
+    // finishes the order.
+    current_progress().passes_done.fetch_add(found ? n_ - 1 : first_pass_,
+                                             std::memory_order_relaxed);
+    current_progress().exchanges_done.fetch_add(exchanges, std::memory_order_relaxed);
     return found;
   }
 
@@ -631,6 +636,7 @@ class simulation {
       publish(g, end);
     }
     current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
+    current_progress().exchanges_done.fetch_add(exchanges, std::memory_order_relaxed);
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
     passes_done_.fetch_add(last - first, std::memory_order_relaxed);
   }

@@ -32,8 +32,9 @@ struct run_progress {
   std::atomic<std::size_t> rules{0};  // the rule lines of the input
   std::atomic<std::uint64_t> rows_derived{0};
   std::atomic<std::uint64_t> tables{0};
-  std::atomic<std::uint64_t> table_rows{0};   // the rows of the table being ordered
-  std::atomic<std::uint64_t> passes_done{0};  // its exchange passes done
+  std::atomic<std::uint64_t> table_rows{0};      // the rows of the table being ordered
+  std::atomic<std::uint64_t> passes_done{0};     // its exchange passes done
+  std::atomic<std::uint64_t> exchanges_done{0};  // the exchanges those passes made
   std::mutex name_mutex;
   std::string table_name;
 
@@ -45,6 +46,7 @@ struct run_progress {
     }
     table_rows.store(rows, std::memory_order_relaxed);
     passes_done.store(0, std::memory_order_relaxed);
+    exchanges_done.store(0, std::memory_order_relaxed);
     tables.fetch_add(1, std::memory_order_relaxed);
     phase.store(run_phase::ordering, std::memory_order_relaxed);
   }
