@@ -58,6 +58,7 @@ struct sample {
   std::uint64_t table;      // the table being ordered, counted from 1; 0 outside an ordering
   std::uint64_t rows;       // its rows
   std::uint64_t passes;     // its passes done
+  std::uint64_t positions;  // the positions its passes have scanned
   std::uint64_t exchanges;  // the exchanges they made
 };
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
       samples.push_back({at, ordering ? p.tables.load(std::memory_order_relaxed) : 0,
                          p.table_rows.load(std::memory_order_relaxed),
                          p.passes_done.load(std::memory_order_relaxed),
+                         p.positions_done.load(std::memory_order_relaxed),
                          p.exchanges_done.load(std::memory_order_relaxed)});
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -179,11 +181,12 @@ int main(int argc, char** argv) {
     double said_before = -1, said_after = -1;
     for (double now = 0; mark < 4; now += tick) {
       while (k + 1 < samples.size() && samples[k + 1].seconds <= now) ++k;
-      if (samples[k].table == table && samples[k].passes > 0) {
-        if (now >= 1)
+      if (samples[k].table == table && samples[k].positions > 0) {
+        if (now >= 1 && samples[k].passes > 0)
           said_before = before.seconds_left(samples[k].seconds, samples[k].passes, rows);
-        said_after =
-            after.seconds_left(samples[k].seconds, samples[k].passes, samples[k].exchanges);
+        said_after = after.seconds_left(samples[k].seconds,
+                                        relcalc::passes_scanning(samples[k].positions, rows),
+                                        samples[k].exchanges);
       }
       for (; mark < 4 && now + tick > t0 + marks[mark] * length; ++mark) {
         const double real = t1 - now;

@@ -62,11 +62,19 @@ void ordering_estimate::keep(const sample& now) {
   history_ = std::move(fewer);
 }
 
-double ordering_estimate::seconds_left(double seconds, std::uint64_t passes,
-                                       std::uint64_t exchanges) {
+double passes_scanning(std::uint64_t positions, std::uint64_t rows) {
+  if (rows < 2) return 0;
+  // p passes scan p (rows - 1) - p (p - 1) / 2 positions: the least root of
+  // p^2 - (2 rows - 1) p + 2 positions = 0.
+  const double n = static_cast<double>(rows), b = 2 * n - 1;
+  const double p = (b - std::sqrt(std::max(0.0, b * b - 8 * static_cast<double>(positions)))) / 2;
+  return std::clamp(p, 0.0, n - 1);
+}
+
+double ordering_estimate::seconds_left(double seconds, double passes, std::uint64_t exchanges) {
   assert(history_.empty() || seconds >= history_.back().seconds);
   if (passes + 1 >= rows_) return 0;
-  const sample now{seconds, static_cast<double>(passes), static_cast<double>(exchanges)};
+  const sample now{seconds, passes, static_cast<double>(exchanges)};
   if (history_.empty()) {
     first_seconds_ = seconds;
     history_.push_back(now);

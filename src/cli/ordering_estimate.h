@@ -30,10 +30,11 @@ class ordering_estimate {
   explicit ordering_estimate(std::uint64_t rows = 0) : rows_(rows) {}
 
   // Takes the sample that at `seconds` (on a clock of the caller's, never
-  // going back), `passes` passes were done, which made `exchanges` exchanges
-  // in all; returns the seconds left, or -1 while too little is known.
+  // going back), `passes` passes' work was done (a share of a pass where the
+  // positions say so: passes_scanning), which made `exchanges` exchanges in
+  // all; returns the seconds left, or -1 while too little is known.
   // REQUIRES: `seconds` is no less than that of the sample before.
-  double seconds_left(double seconds, std::uint64_t passes, std::uint64_t exchanges);
+  double seconds_left(double seconds, double passes, std::uint64_t exchanges);
 
  private:
   // One sample.
@@ -52,6 +53,11 @@ class ordering_estimate {
   std::deque<sample> history_;
   double first_seconds_ = 0;  // when the first sample was taken
 };
+
+// The passes of an ordering of `rows` rows that scan `positions` positions
+// in all, pass i scanning rows - i - 1 of them: a share of the last one
+// where it is partly done. Between 0 and rows - 1.
+double passes_scanning(std::uint64_t positions, std::uint64_t rows);
 
 }  // namespace relcalc
 

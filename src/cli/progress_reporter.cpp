@@ -206,7 +206,12 @@ progress_snapshot progress_reporter::take_snapshot() {
   s.rules = p.rules.load(std::memory_order_relaxed);
   s.rows_derived = p.rows_derived.load(std::memory_order_relaxed);
   s.table_rows = p.table_rows.load(std::memory_order_relaxed);
-  s.passes_done = p.passes_done.load(std::memory_order_relaxed);
+  // The passes' work, from the positions done, shows between the ends of
+  // the groups of passes that the count of passes waits for.
+  const double passes =
+      passes_scanning(p.positions_done.load(std::memory_order_relaxed), s.table_rows);
+  s.passes_done =
+      std::max(p.passes_done.load(std::memory_order_relaxed), static_cast<std::uint64_t>(passes));
   const std::uint64_t table = p.tables.load(std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(p.name_mutex);
@@ -218,8 +223,9 @@ progress_snapshot progress_reporter::take_snapshot() {
     estimated_table_ = table;
     estimate_ = ordering_estimate(s.table_rows);
   }
-  s.seconds_left = estimate_.seconds_left(
-      std::chrono::duration<double>(clock::now() - start_).count(), s.passes_done, exchanges);
+  s.seconds_left =
+      estimate_.seconds_left(std::chrono::duration<double>(clock::now() - start_).count(),
+                             std::max(passes, static_cast<double>(s.passes_done)), exchanges);
   return s;
 }
 

@@ -322,8 +322,10 @@ class simulation {
     passes_done_.store(first_pass_, std::memory_order_relaxed);
     // The progress line counts these passes, or every pass where a chain
     // finishes the order.
-    current_progress().passes_done.fetch_add(found ? n_ - 1 : first_pass_,
-                                             std::memory_order_relaxed);
+    const std::uint64_t passes = found ? n_ - 1 : first_pass_;
+    current_progress().passes_done.fetch_add(passes, std::memory_order_relaxed);
+    current_progress().positions_done.fetch_add(passes * (n_ - 1) - passes * (passes - 1) / 2,
+                                                std::memory_order_relaxed);
     current_progress().exchanges_done.fetch_add(exchanges, std::memory_order_relaxed);
     return found;
   }
@@ -620,23 +622,28 @@ class simulation {
   // ThreadSanitizer run.
   void run_group(std::size_t g, held_row* champion, unsigned& spins) {
     const std::size_t first = first_pass_ + g * group_, last = std::min(first + group_, n_ - 1);
-    std::uint64_t exchanges = 0;
+    std::uint64_t exchanges = 0, told = 0;  // told: those the progress has been told of
     const std::size_t far_block = far_block_for_group();
+    run_progress& progress = current_progress();
     for (std::size_t begin = first + 1, size = block_; begin < n_;
          begin += size, size = std::min(2 * size, far_block)) {
       const std::size_t end = std::min(begin + size, n_);
       if (g > 0) wait_for(g - 1, std::min(end + kSearchPadding, n_), spins);
+      std::uint64_t positions = 0;
       for (std::size_t i = first; i < last && i + 1 < end; ++i) {
         const std::size_t from = std::max(begin, i + 1);
         held_row& c = champion[i - first];
         if (from == i + 1) hold(i, c);
         carry(c, from, end, exchanges);
+        positions += end - from;
         if (end == n_) order_[i] = row_of(c.record);
       }
       publish(g, end);
+      progress.positions_done.fetch_add(positions, std::memory_order_relaxed);
+      progress.exchanges_done.fetch_add(exchanges - told, std::memory_order_relaxed);
+      told = exchanges;
     }
-    current_progress().passes_done.fetch_add(last - first, std::memory_order_relaxed);
-    current_progress().exchanges_done.fetch_add(exchanges, std::memory_order_relaxed);
+    progress.passes_done.fetch_add(last - first, std::memory_order_relaxed);
     exchanges_.fetch_add(exchanges, std::memory_order_relaxed);
     passes_done_.fetch_add(last - first, std::memory_order_relaxed);
   }

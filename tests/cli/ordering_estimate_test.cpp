@@ -89,5 +89,27 @@ TEST(OrderingEstimate, SaysNothingUntilItHasSeenEnough) {
   for (const auto& c : cases) EXPECT_EQ(estimate_after(c.rows, c.samples), c.left) << c.what;
 }
 
+// The positions scanned, turned back into the passes that scan them: whole
+// passes exactly, a share of the next one between, none and every one at
+// the ends.
+TEST(OrderingEstimate, TellsThePassesFromThePositions) {
+  struct {
+    std::uint64_t positions, rows;
+    double passes;
+  } cases[] = {
+      {0, 1000, 0},
+      {999, 1000, 1},
+      {999 + 998, 1000, 2},
+      {999 + 499, 1000, 1.5},
+      {499500, 1000, 999},
+      {600000, 1000, 999},
+      {5, 1, 0},
+      {1, 2, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(passes_scanning(c.positions, c.rows), c.passes, 1e-3)
+        << c.positions << " positions of " << c.rows << " rows";
+}
+
 }  // namespace
 }  // namespace relcalc

@@ -37,7 +37,8 @@ std::string random_table(std::mt19937& rng, const char* header, std::size_t rows
     const std::size_t values = rng() % 8 == 0 ? width - 1 : width;
     for (std::size_t k = 0; k < values; ++k) {
       if (k > 0) text.push_back(',');
-      text += kValues[rng() % 8];
+      // A line of one empty value would be an empty line, the table's end.
+      text += kValues[rng() % (values == 1 ? 7 : 8)];
     }
     text.push_back('\n');
   }
@@ -78,6 +79,7 @@ TEST(Enumeration, PartsGiveOneEnumerationsRows) {
       index_cache one_cache;
       combinations_found one;
       enumerate_combinations(state.store, plan, one_cache, {}, one);
+      ASSERT_GE(plan.atoms[0].rows, 5u) << rule;
       for (std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{5}, plan.atoms[0].rows})
         for (unsigned threads : {1u, 2u, 4u}) {
           index_cache cache;

@@ -35,6 +35,10 @@ struct run_progress {
   std::atomic<std::uint64_t> table_rows{0};      // the rows of the table being ordered
   std::atomic<std::uint64_t> passes_done{0};     // its exchange passes done
   std::atomic<std::uint64_t> exchanges_done{0};  // the exchanges those passes made
+  // The positions its passes have carried their champions over, counted
+  // block by block, so that the work done shows between the ends of groups
+  // of passes.
+  std::atomic<std::uint64_t> positions_done{0};
   std::mutex name_mutex;
   std::string table_name;
 
@@ -47,6 +51,7 @@ struct run_progress {
     table_rows.store(rows, std::memory_order_relaxed);
     passes_done.store(0, std::memory_order_relaxed);
     exchanges_done.store(0, std::memory_order_relaxed);
+    positions_done.store(0, std::memory_order_relaxed);
     tables.fetch_add(1, std::memory_order_relaxed);
     phase.store(run_phase::ordering, std::memory_order_relaxed);
   }
