@@ -61,10 +61,10 @@ constexpr option_spec kOptions[] = {
     {"stats-json", '\0', argument_kind::required, "FILE",
      "run as usual, then write the same as --stats to FILE\nas one JSON object"},
     {"parallel", '\0', argument_kind::required, "N",
-     "order large tables on N threads, at most the\n"
-     "processors relcalc may use (default: those that\n"
-     "other work leaves idle, at least half of them and\n"
-     "at most 16)"},
+     "evaluate large rules and order large tables on N\n"
+     "threads, at most the processors relcalc may use\n"
+     "(default: those that other work leaves idle, at\n"
+     "least half of them and at most 16)"},
     {"progress", '\0', argument_kind::none, nullptr,
      "show the progress of a run that lasts over a second\n"
      "on standard error even when it is not a terminal"},
