@@ -73,7 +73,7 @@ double passes_scanning(std::uint64_t positions, std::uint64_t rows) {
 
 double ordering_estimate::seconds_left(double seconds, double passes, std::uint64_t exchanges) {
   assert(history_.empty() || seconds >= history_.back().seconds);
-  if (passes + 1 >= rows_) return 0;
+  if (passes + 1 >= static_cast<double>(rows_)) return 0;
   const sample now{seconds, passes, static_cast<double>(exchanges)};
   if (history_.empty()) {
     first_seconds_ = seconds;

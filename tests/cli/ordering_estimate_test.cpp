@@ -18,7 +18,8 @@ struct sample {
 double estimate_after(std::uint64_t rows, const std::vector<sample>& samples) {
   ordering_estimate estimate(rows);
   double left = -1;
-  for (const sample& s : samples) left = estimate.seconds_left(s.seconds, s.passes, s.exchanges);
+  for (const sample& s : samples)
+    left = estimate.seconds_left(s.seconds, static_cast<double>(s.passes), s.exchanges);
   return left;
 }
 
