@@ -270,6 +270,7 @@ class simulation {
     // some. On one thread nothing waits, and a block costs a search call per
     // pass: blocks are large there.
     const std::size_t share = std::max<std::size_t>(passes / (std::size_t{8} * threads_), 1);
+    share_ = share;
     group_ = threads_ == 1 ? kOneThreadGroup : std::min(share, kMaxGroup);
     block_ = threads_ == 1
                  ? kOneThreadBlock
@@ -668,7 +669,13 @@ class simulation {
   // rows at 10^6 on 15 threads 4.6 s at 2,048 and 5.3 s at 4,096, and the
   // package shape 0.27 s at 2,048 and 0.34 s at 8,192, where fewer rows
   // give each group less to do behind the one ahead. Half the positions per
-  // exchange gives each of them its better size. With the bound at 64
+  // exchange gives each of them its better size, within an eighth of the
+  // passes per thread (share_): 317,770 rows of the package shape on 15
+  // threads, quiet, took 0.376 s with the groups and blocks of before (512
+  // passes, 2,048 positions), 0.401 s with groups of 2,648 passes and
+  // blocks of 4,096, and 0.350 s (0.385 s before, in that run) with blocks
+  // within an eighth of the passes per thread (2,648 passes: 2,048
+  // positions). With the bound at 64
   // exchanges a pass instead, random rows at 10^4 (39 a pass, on 4
   // threads) took 7 % more processor time, hence positions per exchange.
   // Any block sizes give the same order (run_group), so the choice may
@@ -680,8 +687,10 @@ class simulation {
     const std::uint64_t exchanges = exchanges_.load(std::memory_order_relaxed);
     if (exchanges >= searched / kSparsePositions) return far_block_;
     const std::uint64_t per_exchange = searched / std::max<std::uint64_t>(exchanges, 1);
+    const std::uint64_t most = std::clamp<std::uint64_t>(std::bit_floor(share_ / block_),
+                                                         kSparseFarBlocks, kSparsestFarBlocks);
     const std::uint64_t blocks = std::clamp<std::uint64_t>(
-        std::bit_floor(per_exchange / (2 * block_)), kSparseFarBlocks, kSparsestFarBlocks);
+        std::bit_floor(per_exchange / (2 * block_)), kSparseFarBlocks, most);
     return static_cast<std::size_t>(blocks) * block_;
   }
 
@@ -802,6 +811,7 @@ class simulation {
   search_positions at_;                     // the arrays above, as the kernel reads them
   const search_kernel* kernel_ = nullptr;
   std::size_t first_pass_ = 0;  // the passes before it are done
+  std::size_t share_ = 0;       // an eighth of the passes per thread
   std::size_t group_ = 0;       // passes in a group
   std::size_t groups_ = 0;      // groups of group_ passes
   std::size_t block_ = 0;       // positions in a group's first block: whole chunks
