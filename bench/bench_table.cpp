@@ -229,6 +229,21 @@ void package_dependencies(std::ofstream& f, long n) {
   }
 }
 
+// The exchanges that the orderings of a --stats-json file made, added up,
+// or "?" where the file holds none.
+std::string exchanges_in(const std::string& path) {
+  std::ifstream f(path);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string key = "\"exchanges\":";
+  unsigned long long total = 0;
+  bool any = false;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    total += std::strtoull(text.c_str() + at + key.size(), nullptr, 10);
+    any = true;
+  }
+  return any ? std::to_string(total) : "?";
+}
+
 struct workload;
 void busy_rows(const workload& w, const std::string& relcalc, const std::string& in,
                const std::string& out, long n, long input_bytes);
@@ -579,7 +594,13 @@ int main(int argc, char** argv) {
         std::ifstream f(in, std::ios::binary | std::ios::ate);
         input_bytes = static_cast<long>(f.tellg());
       }
-      measurement ours = median_of(w.on_request ? 1 : 3, {relcalc, in, out});
+      // A row run on request also tells the exchanges its ordering made,
+      // from --stats-json.
+      const std::string stats = dir + "/stats.json";
+      measurement ours = w.on_request ? median_of(1, {relcalc, "--stats-json=" + stats, in, out})
+                                      : median_of(3, {relcalc, in, out});
+      std::string time_text = seconds(ours.seconds);
+      if (w.on_request) time_text += " (" + exchanges_in(stats) + " exchanges)";
       std::string model_text = "-", ratio = "-";
       if (n == w.model_size) {
         std::string model_out = dir + "/model_output.txt";
@@ -601,8 +622,7 @@ int main(int argc, char** argv) {
         output_bytes = static_cast<long>(f.tellg());
       }
       std::printf("| %s | %ld | %s | %s | %s (%.2fx input, %.2fx output) | %s | %s |\n", w.name, n,
-                  human(input_bytes).c_str(), seconds(ours.seconds).c_str(),
-                  human(ours.peak_bytes).c_str(),
+                  human(input_bytes).c_str(), time_text.c_str(), human(ours.peak_bytes).c_str(),
                   static_cast<double>(ours.peak_bytes) / static_cast<double>(input_bytes),
                   static_cast<double>(ours.peak_bytes) / static_cast<double>(output_bytes),
                   model_text.c_str(), ratio.c_str());
