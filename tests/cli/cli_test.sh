@@ -436,12 +436,15 @@ else
   flock -x 4
   "$relcalc" in d/out 4<&- >stdout 2>stderr &
   pid=$!
-  sleep 1
+  sleep 0.5
   kill -0 "$pid" 2>/dev/null || fail "the run did not wait for the lock"
   [ "$(cat d/link)" = old ] || fail "the output changed while another run held its lock"
   exec 4<&-
   wait "$pid"
   status=$?
+  # A wait of over a second says so (the next case); on a slow machine this
+  # one may, and is otherwise silent.
+  [ "$(cat stderr)" = "relcalc: d/out: waiting for another relcalc writing it" ] && : >stderr
   expect_success
   expect_file "$good_out" d/out
   expect_only d out link
