@@ -271,7 +271,9 @@ class simulation {
     // pass: blocks are large there.
     const std::size_t share = std::max<std::size_t>(passes / (std::size_t{8} * threads_), 1);
     share_ = share;
-    group_ = threads_ == 1 ? kOneThreadGroup : std::min(share, kMaxGroup);
+    // A group's champions take room for all its passes: a small table's
+    // group holds no more passes than it has.
+    group_ = threads_ == 1 ? std::min(kOneThreadGroup, passes) : std::min(share, kMaxGroup);
     block_ = threads_ == 1
                  ? kOneThreadBlock
                  : std::clamp(share / kSearchPadding * kSearchPadding, kSearchPadding, kMaxBlock);
