@@ -327,8 +327,7 @@ class simulation {
     // finishes the order.
     const std::uint64_t passes = found ? n_ - 1 : first_pass_;
     current_progress().passes_done.fetch_add(passes, std::memory_order_relaxed);
-    current_progress().positions_done.fetch_add(passes * (n_ - 1) - passes * (passes - 1) / 2,
-                                                std::memory_order_relaxed);
+    current_progress().positions_done.fetch_add(searched_by(passes), std::memory_order_relaxed);
     current_progress().exchanges_done.fetch_add(exchanges, std::memory_order_relaxed);
     return found;
   }
@@ -651,6 +650,12 @@ class simulation {
     passes_done_.fetch_add(last - first, std::memory_order_relaxed);
   }
 
+  // The positions that the first `passes` passes search: pass i searches
+  // those after i.
+  std::uint64_t searched_by(std::uint64_t passes) const {
+    return passes * (n_ - 1) - passes * (passes - 1) / 2;
+  }
+
   // The largest block of the group about to start, from the exchanges that
   // the passes done so far made: far_block_, or where they made one per
   // more than kSparsePositions positions, about half the positions searched
@@ -677,15 +682,15 @@ class simulation {
   // passes, 2,048 positions), 0.401 s with groups of 2,648 passes and
   // blocks of 4,096, and 0.350 s (0.385 s before, in that run) with blocks
   // within an eighth of the passes per thread (2,648 passes: 2,048
-  // positions). With the bound at 64
-  // exchanges a pass instead, random rows at 10^4 (39 a pass, on 4
-  // threads) took 7 % more processor time, hence positions per exchange.
+  // positions). With the bound at 64 exchanges a pass instead, random rows
+  // at 10^4 (39 a pass, on 4 threads) took 7 % more processor time, hence
+  // positions per exchange.
   // Any block sizes give the same order (run_group), so the choice may
   // differ from one group to the next, as it does with the threads' timing.
   std::size_t far_block_for_group() const {
     const std::uint64_t passes = passes_done_.load(std::memory_order_relaxed);
     if (threads_ == 1 || passes == 0) return far_block_;
-    const std::uint64_t searched = passes * (n_ - 1) - passes * (passes - 1) / 2;
+    const std::uint64_t searched = searched_by(passes);
     const std::uint64_t exchanges = exchanges_.load(std::memory_order_relaxed);
     if (exchanges >= searched / kSparsePositions) return far_block_;
     const std::uint64_t per_exchange = searched / std::max<std::uint64_t>(exchanges, 1);
